@@ -27,6 +27,8 @@ struct HiveState {
     bool loaded = false;
     // The file is damaged and still in place: a copy is kept before a save replaces it.
     bool damagedInPlace = false;
+    // Why saves must leave the file alone (see LoadedHive); empty when they may replace it.
+    std::string saveRefused;
     // Keys changed since the hive was loaded or last saved.
     std::set<std::string> unsaved;
     Hive hive;
@@ -62,7 +64,8 @@ HiveState &hiveState(Registry &r, bool localMachine, std::string_view keyInUse) 
     if (!state.loaded) {
         auto loaded =
             win32::registry::LoadHiveFile(win32::registry::HiveFilePath(localMachine), keyInUse);
-        state = HiveState{true, loaded.damagedInPlace, {}, std::move(loaded.hive)};
+        state = HiveState{
+            true, loaded.damagedInPlace, std::move(loaded.saveRefused), {}, std::move(loaded.hive)};
     }
     return state;
 }
@@ -135,19 +138,27 @@ bool withRoom(Registry &r, HiveState &state, bool localMachine, const std::strin
     return false;
 }
 
-// Writes the hive over its file, keeping first a copy of a damaged file that is still in place.
+// Writes the hive over its file, keeping first a copy of a damaged file that is still in place:
+// without that copy the file is not replaced, for it holds what could not be read.
 bool save(HiveState &state, bool localMachine) {
     const std::string file = win32::registry::HiveFilePath(localMachine);
+    if (!state.saveRefused.empty()) {
+        win32::registry::Trace("changes are not saved: " + file + " is left as it is, for " +
+                               state.saveRefused);
+        return false;
+    }
     if (state.damagedInPlace) {
         std::string why;
         const std::string aside = win32::registry::KeepDamagedCopy(file, &why);
-        state.damagedInPlace = aside.empty() && !why.empty();
+        if (aside.empty() && !why.empty()) {
+            win32::registry::Trace("no copy of the damaged " + file + " could be kept (" + why +
+                                   "); changes are not saved, so that it is not replaced");
+            return false;
+        }
+        state.damagedInPlace = false;
         if (!aside.empty())
             win32::registry::Trace("the damaged " + file + " is kept as " + aside +
                                    " before it is replaced");
-        else if (!why.empty())
-            win32::registry::Trace("no copy of the damaged " + file + " could be kept (" + why +
-                                   "); the values that were intact replace it");
     }
     if (!win32::registry::SaveHiveFile(file, state.hive))
         return false;

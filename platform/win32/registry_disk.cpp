@@ -4,20 +4,68 @@
 
 #include "platform/seams/failure_injection.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace win32::registry {
 namespace {
 
-constexpr int kMaxAsideNames = 1000;
-
-std::string asideName(const std::string &path, int n) {
+std::string asideName(const std::string &path, long n) {
     return path + ".damaged-" + std::to_string(n);
+}
+
+// The numbers N of the "<path>.damaged-N" names in use, lowest first.
+std::vector<long> asideNumbers(const std::string &path) {
+    std::vector<long> numbers;
+    const std::string prefix = path.substr(path.rfind('/') + 1) + ".damaged-";
+    DIR *dir = ::opendir(FolderOf(path).c_str());
+    if (!dir)
+        return numbers;
+    while (const dirent *entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
+            !std::all_of(name.begin() + static_cast<long>(prefix.size()), name.end(),
+                         [](char c) { return c >= '0' && c <= '9'; }))
+            continue;
+        errno = 0;
+        const long n = std::strtol(name.c_str() + prefix.size(), nullptr, 10);
+        if (errno == 0 && n > 0)
+            numbers.push_back(n);
+    }
+    ::closedir(dir);
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
+}
+
+// The name after the newest kept, so that the highest number is always the newest copy; empty
+// when the numbers have run out.
+std::string nextAsideName(const std::string &path, const std::vector<long> &numbers) {
+    const long last = numbers.empty() ? 0 : numbers.back();
+    return last == LONG_MAX ? std::string() : asideName(path, last + 1);
+}
+
+// Removes the oldest copies of damaged files beyond the newest kKeptDamagedCopies. Only regular
+// files are removed: a pipe, a device or a folder moved aside is the user's to clear away.
+void removeOldCopies(const std::string &path) {
+    const std::vector<long> numbers = asideNumbers(path);
+    int kept = 0;
+    for (auto n = numbers.rbegin(); n != numbers.rend(); ++n) {
+        const std::string aside = asideName(path, *n);
+        struct stat info;
+        if (::lstat(aside.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+            continue;
+        if (++kept > kKeptDamagedCopies)
+            ::unlink(aside.c_str());
+    }
 }
 
 // Copies the regular file at `from` into the new file `to`, flushed to the disk; nothing is left
@@ -100,43 +148,42 @@ bool WriteAll(int descriptor, std::string_view bytes) {
 }
 
 std::string KeepDamagedCopy(const std::string &path, std::string *why) {
+    // A store kept as a link to a file elsewhere: the file it links to is what is kept.
     struct stat original;
-    if (::lstat(path.c_str(), &original) != 0) {
+    if (::stat(path.c_str(), &original) != 0) {
         *why = errno == ENOENT ? "" : std::strerror(errno);
         return {};
     }
-    for (int n = 1; n <= kMaxAsideNames; ++n) {
+    const std::vector<long> numbers = asideNumbers(path);
+    for (long n : numbers) {
         const std::string aside = asideName(path, n);
         struct stat info;
-        if (::lstat(aside.c_str(), &info) == 0) {
-            if (info.st_dev == original.st_dev && info.st_ino == original.st_ino)
-                return aside;
-            continue;
-        }
-        const bool linked =
-            !seams::ShouldFail("RegistryLink") && ::link(path.c_str(), aside.c_str()) == 0;
-        if (!linked && !copyFile(path, aside, why))
-            return {};
-        SyncFolder(FolderOf(path));
-        return aside;
+        if (::lstat(aside.c_str(), &info) == 0 && info.st_dev == original.st_dev &&
+            info.st_ino == original.st_ino)
+            return aside;
     }
-    *why = "every name up to .damaged-" + std::to_string(kMaxAsideNames) + " is taken";
-    return {};
+    const std::string aside = nextAsideName(path, numbers);
+    if (aside.empty()) {
+        *why = "no .damaged-N name is left";
+        return {};
+    }
+    const bool linked =
+        !seams::ShouldFail("RegistryLink") &&
+        ::linkat(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), AT_SYMLINK_FOLLOW) == 0;
+    if (!linked && !copyFile(path, aside, why))
+        return {};
+    SyncFolder(FolderOf(path));
+    removeOldCopies(path);
+    return aside;
 }
 
 std::string MoveAside(const std::string &path) {
-    for (int n = 1; n <= kMaxAsideNames; ++n) {
-        const std::string aside = asideName(path, n);
-        struct stat info;
-        if (::lstat(aside.c_str(), &info) == 0)
-            continue;
-        if (::rename(path.c_str(), aside.c_str()) == 0) {
-            SyncFolder(FolderOf(path));
-            return aside;
-        }
+    const std::string aside = nextAsideName(path, asideNumbers(path));
+    if (aside.empty() || ::rename(path.c_str(), aside.c_str()) != 0)
         return {};
-    }
-    return {};
+    SyncFolder(FolderOf(path));
+    removeOldCopies(path);
+    return aside;
 }
 
 } // namespace win32::registry

@@ -18,16 +18,22 @@ void SyncFolder(const std::string &folder);
 int CreateFresh(const std::string &path);
 bool WriteAll(int descriptor, std::string_view bytes);
 
-// Keeps the file at `path` as it is under "<path>.damaged-N" without taking it from its name: a
-// second name for the same file (a hard link) where the file system allows one, a copy
-// otherwise. A name that already stands for this very file (kept by a start whose repair could
-// not be written) is used again. The name, or empty with `*why` saying why; `*why` is empty too
-// when there is nothing at `path`.
+// How many copies of damaged files are kept beside the store: each start with a damaged store
+// makes one, and a player who never looks would otherwise collect them without end.
+constexpr int kKeptDamagedCopies = 3;
+
+// Keeps the file at `path` (or the file it links to) as it is under "<path>.damaged-N" without
+// taking it from its name: a second name for the same file (a hard link) where the file system
+// allows one, a copy otherwise. N is one past the highest in use, so the highest is the newest;
+// once the copy is made, regular files beyond the newest kKeptDamagedCopies are removed. A name
+// that already stands for this very file (kept by a start whose repair could not be written) is
+// used again. The name, or empty with `*why` saying why; `*why` is empty too when there is
+// nothing at `path`.
 std::string KeepDamagedCopy(const std::string &path, std::string *why);
 
-// Renames what is at `path` to the first free "<path>.damaged-N": for things that are no file of
-// ours (a named pipe, a device, a folder), which hold no settings to keep under the name. The
-// name it got, or empty when it could not be moved.
+// Renames what is at `path` to the next "<path>.damaged-N": for things that are no file of ours
+// (a named pipe, a device, a folder) or that cannot be read at all. The name it got, or empty
+// when it could not be moved.
 std::string MoveAside(const std::string &path);
 
 } // namespace win32::registry

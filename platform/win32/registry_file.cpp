@@ -86,7 +86,7 @@ std::string kindOf(const std::string &path) {
     return (isLink ? "a link to " : "") + std::string(kind);
 }
 
-enum class ReadStatus { Read, Missing, Unreadable, TooLarge, NotAFile, FolderIsAFile };
+enum class ReadStatus { Read, Missing, Denied, Unreadable, TooLarge, NotAFile, FolderIsAFile };
 
 ReadStatus readFile(const std::string &path, std::string *text, std::string *why) {
     // Never blocking: a named pipe or a device in the file's place must not hold the program up
@@ -96,6 +96,10 @@ ReadStatus readFile(const std::string &path, std::string *text, std::string *why
         const int error = errno;
         if (error == ENOENT)
             return ReadStatus::Missing;
+        if (error == EACCES || error == EPERM) {
+            *why = std::strerror(error);
+            return ReadStatus::Denied;
+        }
         if (error == ENOTDIR) {
             *why = nonFolderAbove(path);
             if (!why->empty())
@@ -127,7 +131,10 @@ ReadStatus readFile(const std::string &path, std::string *text, std::string *why
         }
         if (got == 0)
             break;
+        // What lies within the limit is kept: a store whose intact values were followed by
+        // junk keeps them, as a smaller damaged one does.
         if (text->size() + static_cast<std::size_t>(got) > kMaxFileBytes) {
+            text->append(chunk, kMaxFileBytes - text->size());
             status = ReadStatus::TooLarge;
             break;
         }
@@ -135,6 +142,34 @@ ReadStatus readFile(const std::string &path, std::string *text, std::string *why
     }
     ::close(descriptor);
     return status;
+}
+
+// Where a save of the store at `path` goes: `path` itself, or the file it links to, so that a
+// store kept as a link (as dotfile managers keep configuration) stays a link and its target gets
+// the change. Empty, with `*why` saying why, when the link leads nowhere or to no regular file.
+std::string writeTarget(const std::string &path, std::string *why) {
+    struct stat link;
+    if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode))
+        return path;
+    char *resolved = ::realpath(path.c_str(), nullptr);
+    if (!resolved) {
+        const int error = errno;
+        char target[4096];
+        const ssize_t length = ::readlink(path.c_str(), target, sizeof target - 1);
+        const std::string named(target, length > 0 ? static_cast<std::size_t>(length) : 0);
+        *why =
+            "it is a link to " + named +
+            (error == ENOENT ? ", which does not exist" : ": " + std::string(std::strerror(error)));
+        return {};
+    }
+    std::string target = resolved;
+    std::free(resolved);
+    struct stat info;
+    if (::stat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        *why = "it is a link to " + target + ", which is not a regular file";
+        return {};
+    }
+    return target;
 }
 
 // What the load keeps of a store over its limits: the key the program is opening and the keys
@@ -162,14 +197,14 @@ LoadedHive repair(const std::string &path, const std::string &damage, Hive repai
     if (aside.empty()) {
         Trace(damage + "; no copy of it could be kept (" + why +
               "), so it stays in place until the store is next saved");
-        return {std::move(repaired), true};
+        return {std::move(repaired), true, {}};
     }
     if (!SaveHiveFile(path, repaired))
         Trace(damage + "; it is kept as " + aside +
               " and stays in place until a repaired store can be written");
     else
         Trace(damage + "; the damaged file is kept as " + aside);
-    return {std::move(repaired), false};
+    return {std::move(repaired), false, {}};
 }
 
 } // namespace
@@ -206,11 +241,21 @@ std::string HiveFilePath(bool localMachine) {
 
 LoadedHive LoadHiveFile(const std::string &path, std::string_view keyInUse) {
     removeStaleTemporaries(path);
+    std::string unused;
+    if (const std::string target = writeTarget(path, &unused); !target.empty() && target != path)
+        removeStaleTemporaries(target);
     std::string text;
     std::string why;
     const ReadStatus status = readFile(path, &text, &why);
     if (status == ReadStatus::Missing)
         return {};
+    if (status == ReadStatus::Denied) {
+        // Intact as far as anyone knows, and the player's to fix: kept where it is, and never
+        // written over with defaults.
+        Trace("cannot read " + path + " (" + why + "): settings start from their defaults, " +
+              "and the file is left as it is and not saved over until it can be read");
+        return {{}, false, "it could not be read (" + why + ")"};
+    }
     if (status == ReadStatus::FolderIsAFile) {
         // Not ours to move: whatever it is, the user put it there.
         Trace("the settings folder " + why + " is a file, not a folder: settings start from " +
@@ -220,30 +265,42 @@ LoadedHive LoadHiveFile(const std::string &path, std::string_view keyInUse) {
 
     ParseResult parsed;
     std::string kept = "kept 0 intact value(s)";
-    if (status == ReadStatus::Read) {
+    const bool readable = status == ReadStatus::Read || status == ReadStatus::TooLarge;
+    if (readable) {
         parsed = ParseHive(text);
-        if (parsed.problems == 0)
-            return {std::move(parsed.hive)};
-        why = std::to_string(parsed.problems) + " problem(s), first at " + parsed.firstProblem;
+        if (parsed.problems == 0 && status == ReadStatus::Read)
+            return {std::move(parsed.hive), false, {}};
+        why =
+            status == ReadStatus::TooLarge
+                ? "larger than " + std::to_string(kMaxFileBytes) + " bytes"
+                : std::to_string(parsed.problems) + " problem(s), first at " + parsed.firstProblem;
         if (parsed.overLimits)
             parsed = keepKeyInUse(text, keyInUse, &kept);
         else
             kept = "kept " + std::to_string(parsed.valuesKept) + " intact value(s)";
-    } else if (status == ReadStatus::TooLarge) {
-        why = "larger than " + std::to_string(kMaxFileBytes) + " bytes";
     }
 
     const std::string damage = path + " is damaged (" + why + "); " + kept;
-    if (status == ReadStatus::Read)
+    if (readable)
         return repair(path, damage, std::move(parsed.hive));
     // Nothing of it could be read, so nothing known is lost while its name stands empty.
     const std::string aside = MoveAside(path);
-    Trace(damage + "; " +
-          (aside.empty() ? std::string("could not move it aside") : "moved it to " + aside));
+    if (aside.empty()) {
+        // The only copy of what was there: left in place, never written over.
+        Trace(damage + "; could not move it aside, so it is left as it is and not saved over");
+        return {{}, false, "it could not be read or moved aside"};
+    }
+    Trace(damage + "; moved it to " + aside);
     return {};
 }
 
-bool SaveHiveFile(const std::string &path, const Hive &hive) {
+bool SaveHiveFile(const std::string &linkOrFile, const Hive &hive) {
+    std::string why;
+    const std::string path = writeTarget(linkOrFile, &why);
+    if (path.empty()) {
+        Trace("cannot write " + linkOrFile + ": " + why + "; nothing was written");
+        return false;
+    }
     const std::string folder = FolderOf(path);
     if (seams::ShouldFail("RegistrySave")) {
         Trace("cannot write " + path + ": the folder cannot be created or written");
@@ -263,7 +320,8 @@ bool SaveHiveFile(const std::string &path, const Hive &hive) {
     ::unlink(temporary.c_str());
     const int descriptor = CreateFresh(temporary);
     if (descriptor < 0) {
-        Trace("cannot write " + temporary + ": " + std::strerror(errno));
+        Trace("cannot write " + temporary + ": " + std::strerror(errno) +
+              (path == linkOrFile ? "" : " (" + linkOrFile + " is a link to " + path + ")"));
         return false;
     }
     const bool written = WriteAll(descriptor, FormatHive(hive)) && ::fsync(descriptor) == 0;

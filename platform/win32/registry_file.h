@@ -25,6 +25,9 @@ struct LoadedHive {
     // The file at the path is damaged and still as it was: no copy of it could be kept, so it
     // was not repaired. The next save keeps the copy first if it can.
     bool damagedInPlace = false;
+    // Why the file must not be saved over (it could not be read, and is the only copy of what it
+    // holds); empty when saves may replace it.
+    std::string saveRefused;
 };
 
 // Reads the file at `path`, never blocking. A missing file is an empty hive.
@@ -35,13 +38,15 @@ struct LoadedHive {
 // again. A file over the store's limits keeps only `keyInUse` (the key the program is opening)
 // and the keys below it, so the program's own keys always fit; the rest is in the copy. What
 // cannot be read at all (unreadable, too large, or anything but a regular file or a link to one)
-// is renamed aside. Each case is reported in one trace line. When the store's folder is a file,
-// one trace line says so and the hive starts empty.
+// is renamed aside; a file that cannot be read for its permissions stays where it is and is not
+// saved over. Each case is reported in one trace line. When the store's folder is a file, one
+// trace line says so and the hive starts empty.
 LoadedHive LoadHiveFile(const std::string &path, std::string_view keyInUse);
 
 // Writes the whole hive to a temporary file beside `path`, flushes it to the disk and renames it
-// over `path`, so the file is always either the old one or the new one. False (with one trace
-// line) when that fails; the old file is then untouched.
+// over `path`, so the file is always either the old one or the new one. Where `path` is a link,
+// the file it links to is replaced that way, in its own folder, and the link stays. False (with
+// one trace line) when that fails; the old file is then untouched.
 bool SaveHiveFile(const std::string &path, const Hive &hive);
 
 } // namespace win32::registry

@@ -10,9 +10,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include <grp.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 class RegistryTest : public ::testing::Test {
 protected:
@@ -72,6 +77,30 @@ protected:
         std::filesystem::remove_all(m_folder);
         std::filesystem::create_directories(m_folder);
         writeText(userFile(), text);
+    }
+
+    // Runs `check` where file permissions hold. Root passes every permission check, so as root
+    // it runs in a child process that has become an unprivileged user (the test's folder is
+    // opened to that user first); a failure there fails the test.
+    void wherePermissionsHold(const std::function<void()> &check) const {
+        if (::geteuid() != 0) {
+            check();
+            return;
+        }
+        std::filesystem::permissions(m_folder, std::filesystem::perms::all);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            constexpr uid_t kNobody = 65534;
+            if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+                ::_exit(2);
+            check();
+            ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << "the check failed as an unprivileged user";
     }
 
     std::string m_folder;
