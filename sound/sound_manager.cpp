@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <new>
+#include <string>
 
 namespace {
 
@@ -34,6 +35,17 @@ bool allocateSoundParts(DWORD dwNumBuffers, std::unique_ptr<LPDIRECTSOUNDBUFFER[
         return false;
     pWaveFile.reset(new (std::nothrow) WavFile());
     return pWaveFile != nullptr;
+}
+
+// Opens the WAV file a sound is made of. The file's own traces name only the failed call, the same
+// for every sound; the line added here names the file.
+HRESULT openWaveFile(WavFile &file, LPCSTR name) {
+    const HRESULT hr = file.Open(name, nullptr, WAVEFILE_READ);
+    if (FAILED(hr) || file.GetSize() == 0) {
+        const std::string call = std::string("WavFile::Open(\"") + name + "\")";
+        return DSUTIL_TRACE_NOMSGBOX(call.c_str(), FAILED(hr) ? hr : E_FAIL);
+    }
+    return S_OK;
 }
 
 } // namespace
@@ -162,8 +174,7 @@ HRESULT SoundManager::Create(CSound **ppSound, LPCSTR strWaveFileName, DWORD dwC
     if (!allocateSoundParts(dwNumBuffers, apDSBuffer, pWaveFile))
         return E_OUTOFMEMORY;
 
-    pWaveFile->Open(strWaveFileName, nullptr, WAVEFILE_READ);
-    if (pWaveFile->GetSize() == 0)
+    if (FAILED(openWaveFile(*pWaveFile, strWaveFileName)))
         return E_FAIL;
 
     const HRESULT hr = CreateBuffers(apDSBuffer.get(), dwNumBuffers, pWaveFile->GetSize(),
@@ -211,7 +222,7 @@ HRESULT SoundManager::CreateStreaming(CStreamingSound **ppStreamingSound, LPCSTR
     std::unique_ptr<WavFile> pWaveFile(new (std::nothrow) WavFile());
     if (!pWaveFile)
         return E_OUTOFMEMORY;
-    pWaveFile->Open(strWaveFileName, nullptr, WAVEFILE_READ);
+    openWaveFile(*pWaveFile, strWaveFileName);
 
     // A section count and size whose product does not fit the buffer-size field would make a
     // buffer smaller than the sections the notifications describe.

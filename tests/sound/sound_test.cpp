@@ -201,6 +201,20 @@ TEST_F(Sound, ASoundWithoutBuffersRefusesToPlayInsteadOfDividingByZero) {
     EXPECT_EQ(empty.Get3DBuffer(0, &threeD), E_INVALIDARG);
 }
 
+// Every sound fails the same calls; the trace says which file it was.
+TEST_F(Sound, ASoundThatFailsToLoadNamesItsFile) {
+    const std::string missing = (m_folder / "laser.wav").string();
+    const std::string damaged = File("engine.wav", wavtest::Bytes(40, 0x9C));
+    for (const std::string &path : {missing, damaged}) {
+        CSound *sound = nullptr;
+        EXPECT_EQ(m_manager.Create(&sound, path.c_str(), 0, GUID_NULL, 5), E_FAIL);
+        EXPECT_EQ(sound, nullptr);
+        const std::vector<std::string> traces = Traces();
+        ASSERT_FALSE(traces.empty());
+        EXPECT_EQ(traces.back(), "WavFile::Open(\"" + path + "\")");
+    }
+}
+
 TEST_F(Sound, InitializeTracesTheFailedStepWithAPopUp) {
     SoundManager manager;
     seams::InjectFailure("DirectSoundCreate8", 1, DSERR_NODRIVER);
