@@ -5,20 +5,26 @@ set -euo pipefail
 TARVOS_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 JOBS="$(nproc 2>/dev/null || echo 4)"
 
-TARVOS_PACKAGES=(
+# What building and playing the game need: a player installs these and nothing more.
+TARVOS_PLAY_PACKAGES=(
     cmake ninja-build g++ pkg-config
     libsdl2-dev libgl-dev libgl1-mesa-dri
     libpng-dev libjpeg-dev zlib1g-dev libfreetype-dev
     fonts-dejavu-core fonts-dejavu-extra fonts-liberation2
+)
+# What the tests need besides: test and benchmark libraries, the sanitizer and fuzz compiler, the
+# format check, and the virtual desktop the window tests run on.
+TARVOS_TEST_PACKAGES=(
     libgtest-dev libbenchmark-dev
     clang libclang-rt-14-dev clang-format
     xvfb xauth openbox xdotool
 )
 
+# install_packages PACKAGE...: installs those of the packages that are missing.
 install_packages() {
     local missing=()
     local pkg
-    for pkg in "${TARVOS_PACKAGES[@]}"; do
+    for pkg in "$@"; do
         if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
             missing+=("$pkg")
         fi

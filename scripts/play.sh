@@ -4,7 +4,7 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-install_packages
+install_packages "${TARVOS_PLAY_PACKAGES[@]}"
 configure_and_build build-play -DCMAKE_BUILD_TYPE=Release -DTARVOS_TESTS=OFF -DTARVOS_BENCHMARKS=OFF
 
 cd "$TARVOS_ROOT/build-play/media"
