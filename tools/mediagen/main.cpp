@@ -1,13 +1,16 @@
-// Writes every data file of the game into the folder named on the command line.
+// Writes every data file of the game into the folder named on the command line and, when a list
+// file is named too, the names of those files into it, one a line: the install takes the game's
+// media by that list, never whatever else lies in the folder.
 #include "tools/mediagen/assets.h"
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 int main(int argc, char **argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: %s <output folder> [<list of files written>]\n", argv[0]);
         return 2;
     }
     std::error_code ec;
@@ -36,5 +39,16 @@ int main(int argc, char **argv) {
     mediagen::MakeSounds(out);
     mediagen::MakeMusic(out);
     std::printf("mediagen: wrote %zu files to %s\n", out.written().size(), argv[1]);
-    return out.ok() ? 0 : 1;
+    if (!out.ok())
+        return 1;
+    if (argc == 3) {
+        std::ofstream list(argv[2], std::ios::trunc);
+        for (const std::string &name : out.written())
+            list << name << '\n';
+        if (!list.flush()) {
+            std::fprintf(stderr, "mediagen: cannot write the list %s\n", argv[2]);
+            return 1;
+        }
+    }
+    return 0;
 }
