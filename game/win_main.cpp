@@ -1,9 +1,11 @@
 // The program's entry: the one application object, started and run by the framework.
 #include "platform/win32/entry/win_main.h"
 #include "game/asteroid_game.h"
+#include "game/program_icon.h"
 #include "game/state_log.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+    AddProgramIcon();
     CMyD3DApplication app;
     if (!InstallStateLog(app))
         return 2;

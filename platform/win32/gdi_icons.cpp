@@ -88,11 +88,12 @@ BOOL GetIconInfo(HICON icon, ICONINFO *info) {
     ICONINFO result{};
     if (icon == win32::detail::ArrowCursorHandle()) {
         mask = arrowMask();
-    } else if (icon == win32::detail::ProgramIconHandle()) {
-        iconBitmaps(win32::detail::ProgramIconPixels(), &colour, &mask);
-        result.fIcon = TRUE;
     } else if (icon == win32::detail::SystemIconHandle()) {
         iconBitmaps(applicationIconPixels(), &colour, &mask);
+        result.fIcon = TRUE;
+    } else if (std::array<std::uint32_t, kIconSize * kIconSize> pixels;
+               win32::detail::ModuleIconPixels(icon, &pixels)) {
+        iconBitmaps(pixels.data(), &colour, &mask);
         result.fIcon = TRUE;
     } else {
         return FALSE;

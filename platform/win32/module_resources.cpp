@@ -1,4 +1,4 @@
-// Module resources: an empty table for the program, filled only by tests.
+// Module resources: a table the program fills at start, and tests through the seams.
 #include "platform/win32/resources.h"
 
 #include "platform/seams/failure_injection.h"
@@ -94,12 +94,18 @@ LPVOID LockResource(HGLOBAL loaded) {
     return entry->bytes.data();
 }
 
+void AddModuleResource(LPCSTR name, LPCSTR type, std::vector<BYTE> bytes) {
+    if (!name || !type)
+        return;
+    auto &table = Resources();
+    std::lock_guard lock(table.mutex);
+    table.resources.push_back(Resource{Key(name), Key(type), std::move(bytes)});
+}
+
 namespace seams {
 
 void AddModuleResource(const std::string &name, const std::string &type, std::vector<BYTE> bytes) {
-    auto &table = Resources();
-    std::lock_guard lock(table.mutex);
-    table.resources.push_back(Resource{Key(name.c_str()), Key(type.c_str()), std::move(bytes)});
+    ::AddModuleResource(name.c_str(), type.c_str(), std::move(bytes));
 }
 
 void ClearModuleResources() {

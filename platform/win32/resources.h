@@ -1,8 +1,12 @@
-// Resources of the program's own module. The program carries none on Linux, so lookups fail the
-// way a module without that resource fails; tests can add resources through the seams.
+// Resources of the program's own module. On Linux nothing is built into the program file: the
+// program adds its resources at start, before anything looks them up, and a lookup of anything
+// else fails the way a module without that resource fails. Tests can add resources through the
+// seams.
 #pragma once
 
 #include "platform/win32/types.h"
+
+#include <vector>
 
 // Integer resource identifiers passed where a name is expected (shared with the window header).
 #ifndef MAKEINTRESOURCEA
@@ -19,3 +23,11 @@ HGLOBAL LoadResource(HMODULE module, HRSRC resource);
 DWORD SizeofResource(HMODULE module, HRSRC resource);
 // The resource's bytes; they stay valid while the program runs.
 LPVOID LockResource(HGLOBAL loaded);
+
+// The resource type of icons. An icon resource of this layer is a 32 x 32 picture, RGBA bytes
+// row by row from the top (4096 bytes); LoadIconA(module, id) finds it.
+#define RT_ICON MAKEINTRESOURCEA(3)
+constexpr int kModuleIconSize = 32;
+
+// Adds a resource to the program's module (names and types as FindResourceA takes them).
+void AddModuleResource(LPCSTR name, LPCSTR type, std::vector<BYTE> bytes);

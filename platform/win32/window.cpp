@@ -443,10 +443,10 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
         return nullptr;
     }
 
-    if (win32::detail::IsProgramIcon(cls.icon)) {
+    if (std::array<std::uint32_t, 32 * 32> pixels;
+        win32::detail::ModuleIconPixels(cls.icon, &pixels)) {
         if (SDL_Surface *icon = SDL_CreateRGBSurfaceWithFormatFrom(
-                const_cast<std::uint32_t *>(win32::detail::ProgramIconPixels()), 32, 32, 32, 32 * 4,
-                SDL_PIXELFORMAT_RGBA32)) {
+                pixels.data(), 32, 32, 32, 32 * 4, SDL_PIXELFORMAT_RGBA32)) {
             SDL_SetWindowIcon(sdl, icon);
             SDL_FreeSurface(icon);
         }

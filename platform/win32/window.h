@@ -64,9 +64,6 @@ constexpr int SW_SHOWDEFAULT = 10;
 #define IDI_APPLICATION MAKEINTRESOURCEA(32512)
 constexpr int BLACK_BRUSH = 4;
 
-// The icon resource of the program: a 32 x 32 picture built into the layer.
-constexpr WORD kProgramIconId = 101;
-
 struct WNDCLASSA {
     UINT style;
     WNDPROC lpfnWndProc;

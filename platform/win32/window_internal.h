@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -49,14 +50,13 @@ void ForgetCursorPosition();
 // That position without asking the desktop (safe from any thread); (0, 0) before the first.
 POINT LastCursorPosition();
 
-// The program icon as 32 x 32 RGBA pixels, rows top to bottom.
-const std::uint32_t *ProgramIconPixels();
-
 // Resource handles are small tagged numbers so that they survive a round trip through a DWORD
 // (GetClassLongA returns the class cursor that way).
-HICON ProgramIconHandle();
 HICON SystemIconHandle();
 HCURSOR ArrowCursorHandle();
-bool IsProgramIcon(HICON icon);
+
+// The picture of an icon the module's resources hold (see RT_ICON): 32 x 32 RGBA pixels, rows top
+// to bottom. False for any other handle.
+bool ModuleIconPixels(HICON icon, std::array<std::uint32_t, 32 * 32> *pixels);
 
 } // namespace win32::detail

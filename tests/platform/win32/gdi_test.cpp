@@ -1,6 +1,7 @@
 // Font records, and reading icon and cursor pictures through device contexts as a cursor loader
 // does: bitmaps, selection, 32-bit device-independent rows in both row orders.
 #include "platform/test_seams.h"
+#include "platform/win32/resources.h"
 #include "platform/win32/win32.h"
 #include "platform/win32/window_internal.h"
 
@@ -128,10 +129,15 @@ TEST_F(Gdi, ArrowCursorIsBlackAndWhiteWithItsMasksStacked) {
     EXPECT_TRUE(DeleteObject(info.hbmMask));
 }
 
-TEST_F(Gdi, ProgramIconGivesColourAndMask) {
+TEST_F(Gdi, AModuleIconGivesColourAndMask) {
+    // A picture of every kind of pixel: see-through, and opaque in colours that tell R from B.
+    std::vector<BYTE> picture;
+    for (std::uint32_t i = 0; i < 32 * 32; ++i)
+        for (std::uint32_t byte : {i & 0xFF, i >> 2, 255 - (i & 0xFF), i % 3 == 0 ? 0u : 255u})
+            picture.push_back(static_cast<BYTE>(byte));
+    AddModuleResource(MAKEINTRESOURCEA(101), RT_ICON, picture);
     ICONINFO info{};
-    ASSERT_TRUE(
-        GetIconInfo(LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kProgramIconId)), &info));
+    ASSERT_TRUE(GetIconInfo(LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(101)), &info));
     EXPECT_TRUE(info.fIcon);
     EXPECT_EQ(info.xHotspot, 16u);
     ASSERT_NE(info.hbmColor, nullptr);
@@ -140,19 +146,21 @@ TEST_F(Gdi, ProgramIconGivesColourAndMask) {
 
     const std::vector<std::uint32_t> colour = ReadRows(info.hbmColor, -32); // top-down
     const std::vector<std::uint32_t> mask = ReadRows(info.hbmMask, -32);
-    const std::uint32_t *rgba = win32::detail::ProgramIconPixels();
     int opaque = 0;
     for (std::size_t i = 0; i < colour.size(); ++i) {
-        const std::uint32_t p = rgba[i];
+        const BYTE *bytes = &picture[i * 4];
+        const std::uint32_t p =
+            bytes[0] | bytes[1] << 8 | bytes[2] << 16 | std::uint32_t{bytes[3]} << 24;
         const std::uint32_t expected =
             (p & 0xFF000000u) | ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF);
         ASSERT_EQ(colour[i], expected) << "pixel " << i;
         ASSERT_EQ(mask[i], (p >> 24) == 0 ? 0x00FFFFFFu : 0u) << "pixel " << i;
         opaque += (p >> 24) != 0;
     }
-    EXPECT_GT(opaque, 300) << "the picture is not empty";
+    EXPECT_EQ(opaque, 682);
     EXPECT_TRUE(DeleteObject(info.hbmColor));
     EXPECT_TRUE(DeleteObject(info.hbmMask));
+    seams::ClearModuleResources();
 }
 
 TEST_F(Gdi, RowOrderAndPartialReadsFollowTheHeader) {

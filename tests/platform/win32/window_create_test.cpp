@@ -1,10 +1,12 @@
 // Window creation and destruction, styles, rectangles and placement, resources and the cursor.
 #include "window_test_support.h"
 
+#include "platform/win32/resources.h"
 #include "platform/win32/window_internal.h"
 #include "platform/win32/window_placement.h"
 #include "tests/desktop_user.h"
 
+#include <array>
 #include <set>
 
 namespace {
@@ -254,8 +256,13 @@ TEST_F(WindowTest, ResourcesOfTheProgram) {
     const HMODULE module = GetModuleHandleA(nullptr);
     ASSERT_NE(module, nullptr);
     EXPECT_EQ(GetModuleHandleA("other.dll"), nullptr);
+    EXPECT_EQ(LoadIconA(module, MAKEINTRESOURCE(101)), nullptr) << "the module holds no icon yet";
+    AddModuleResource(MAKEINTRESOURCEA(101), RT_ICON, std::vector<BYTE>(32 * 32 * 4, 0xFF));
+    AddModuleResource(MAKEINTRESOURCEA(102), RT_ICON, std::vector<BYTE>(16, 0xFF));
     EXPECT_NE(LoadIconA(module, MAKEINTRESOURCE(101)), nullptr);
-    EXPECT_EQ(LoadIconA(module, MAKEINTRESOURCE(102)), nullptr);
+    EXPECT_EQ(LoadIconA(module, MAKEINTRESOURCE(102)), nullptr) << "not an icon's size";
+    EXPECT_EQ(LoadIconA(nullptr, MAKEINTRESOURCE(101)), nullptr) << "not a stock icon";
+    seams::ClearModuleResources();
     EXPECT_NE(GetStockObject(BLACK_BRUSH), nullptr);
     EXPECT_EQ(GetMenu(window), nullptr);
     EXPECT_FALSE(DestroyMenu(GetMenu(window)));
@@ -310,8 +317,13 @@ TEST_F(WindowTest, CursorHidesWithNullAndFollowsTheMouse) {
     EXPECT_EQ(SDL_GetWindowMouseRect(win32::SdlWindowOf(window)), nullptr);
 }
 
-TEST(WindowIcon, ProgramIconIsA16ColourPictureWithATransparentGround) {
-    // The icon set on every window of the class that names resource 101.
+TEST(WindowIcon, AModuleIconIsTheIconOfItsClassesWindows) {
+    // A picture whose rows differ, so that a picture upside down or with R and B swapped shows.
+    std::vector<BYTE> picture;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            picture.insert(picture.end(), {BYTE(y * 8), BYTE(x * 8), 40, BYTE(x < 4 ? 0 : 255)});
+    AddModuleResource(MAKEINTRESOURCEA(101), RT_ICON, picture);
     WNDCLASSA wc{};
     wc.lpfnWndProc = DefWindowProcA;
     wc.hInstance = GetModuleHandleA(nullptr);
@@ -325,12 +337,11 @@ TEST(WindowIcon, ProgramIconIsA16ColourPictureWithATransparentGround) {
               static_cast<DWORD>(reinterpret_cast<std::uintptr_t>(wc.hIcon)));
     DestroyWindow(w);
 
-    const std::uint32_t *pixels = win32::detail::ProgramIconPixels();
-    std::set<std::uint32_t> colours(pixels, pixels + 32 * 32);
-    EXPECT_LE(colours.size(), 16u);
-    EXPECT_GE(colours.size(), 4u);
-    EXPECT_EQ(pixels[0] >> 24, 0u);              // transparent corner
-    EXPECT_EQ(pixels[16 * 32 + 16] >> 24, 255u); // opaque middle
+    std::array<std::uint32_t, 32 * 32> pixels{};
+    ASSERT_TRUE(win32::detail::ModuleIconPixels(wc.hIcon, &pixels));
+    EXPECT_EQ(pixels[0], 0x00280000u);
+    EXPECT_EQ(pixels[31 * 32 + 5], 0xFF2828F8u);
+    seams::ClearModuleResources();
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // input script uses. Every key it presses is written to SCRIPT as an input script, so that the
 // tarvos program given that script plays the same game frame for frame.
 #include "game/asteroid_game.h"
+#include "game/program_icon.h"
 #include "game/state_log.h"
 #include "platform/dinput/seams.h"
 #include "platform/seams/frame_clock.h"
@@ -232,6 +233,7 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 2;
     }
+    AddProgramIcon(); // as the program's own entry does
     CMyD3DApplication app;
     if (!InstallStateLog(app))
         return 2;
