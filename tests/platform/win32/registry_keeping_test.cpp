@@ -4,26 +4,24 @@
 
 namespace {
 
-using RegistryKeeping = RegistryTest;
 namespace fs = std::filesystem;
 
 const std::string kClean = "tarvos-registry 1\nkey \"Software\\Tarvos\"\n"
                            "value \"Width\" 4 4 20030000\nvalue \"Height\" 4 4 58020000\nend\n";
-const std::string kWidth800("\x20\x03\0\0", 4);
 
 std::size_t filesIn(const fs::path &folder) {
     return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), {}));
 }
 
-// Saving `Width` 640 through the current user's key; the result of the save.
-LONG saveWidth() {
-    HKEY key = nullptr;
-    RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Tarvos", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                    &key, nullptr);
-    const DWORD width = 640;
-    RegSetValueExA(key, "Width", 0, REG_DWORD, reinterpret_cast<const BYTE *>(&width), 4);
-    return RegCloseKey(key);
-}
+class RegistryKeeping : public RegistryTest {
+protected:
+    // Sets a value of the program's key and closes it; the result of the save.
+    static LONG saveWidth() {
+        HKEY key = createKey();
+        setDword(key, "Width", 640);
+        return RegCloseKey(key);
+    }
+};
 
 // The save reaches the file a (relative) link points to, in its own folder, through a repair too;
 // the link stays. A link leading nowhere or into a folder that cannot be written: nothing written.
@@ -72,7 +70,7 @@ TEST_F(RegistryKeeping, AStoreGrownPastTheLimitKeepsItsIntactValues) {
     grown.resize(win32::registry::kMaxFileBytes + 1000, '\x9C');
     startWithStore(grown);
     HKEY key = createKey();
-    EXPECT_EQ(bytesOf(key, "Width"), kWidth800);
+    EXPECT_EQ(bytesOf(key, "Width"), std::string("\x20\x03\0\0", 4));
     RegCloseKey(key);
     EXPECT_NE(seams::TakeDebugOutput().find("kept 2 intact value(s)"), std::string::npos);
     EXPECT_TRUE(readText(userFile().string() + ".damaged-1") == grown);
