@@ -173,9 +173,14 @@ float saturate(float v, float drive) {
     return std::tanh(v * drive) / std::tanh(drive);
 }
 
+// A blast's pressed body against its crack, which sets the peak.
+constexpr float kBlastBody = 0.55f;
+
 Sound explosionBig() {
-    // A heavy blast: a short crack, a deep thump falling from 95 to 42 Hz, and a body of dark
-    // noise that holds for a quarter of a second before it rolls away into a long low rumble.
+    // A heavy blast: a sharp crack over a deep thump falling from 95 to 42 Hz and a body of dark
+    // noise that holds for a quarter of a second before it rolls away into a long low rumble. The
+    // crack is the peak; the body, pressed together, sits below it, so blasts that overlap add
+    // up mostly in their bodies.
     NoiseSource noise(15);
     Biquad crack, body, body2, low, low2;
     crack.set(Biquad::Type::HighPass, 1500, 0.7);
@@ -184,10 +189,9 @@ Sound explosionBig() {
     Reverb verb(0.09f, 0.4f, 0);
     double thump = 0;
     Sound s = oneShot(2.0f, [&](float t) {
-        float v = crack.process(noise.white()) * Percussive(t, 0.0004f, 0.01f) * 0.35f;
         float f = 42 + 53 * std::exp(-t * 8);
         thump += f / kRate;
-        v += Sine(thump) * Percussive(t, 0.003f, 0.4f) * 1.1f;
+        float v = Sine(thump) * Percussive(t, 0.003f, 0.4f) * 1.1f;
         float cutoff = 130 + 1500 * std::exp(-t * 9);
         body.set(Biquad::Type::LowPass, cutoff, 0.8);
         body2.set(Biquad::Type::LowPass, cutoff * 1.3f, 0.7);
@@ -195,7 +199,8 @@ Sound explosionBig() {
             smoothstep(0.0f, 0.006f, t) * (t < 0.25f ? 1.0f : std::exp(-(t - 0.25f) / 0.3f));
         v += body2.process(body.process(noise.white())) * hold * 2.5f;
         v += low2.process(low.process(noise.white())) * Percussive(t, 0.03f, 0.6f) * 3.5f;
-        return saturate(v + 0.3f * verb.process(v), 2.0f);
+        return kBlastBody * saturate(v + 0.3f * verb.process(v), 2.0f) +
+               crack.process(noise.white()) * Percussive(t, 0.0004f, 0.012f) * 0.8f;
     });
     FadeEnds(s, 0.0f, 0.3f);
     return s;
@@ -204,6 +209,7 @@ Sound explosionBig() {
 Sound explosionRock() {
     // A rock bursting: a sharp crack over a heavy thud, the body breaking up in a falling
     // low-passed crunch that holds a moment, then a crumble of chunks and grit that thins out.
+    // As in the big blast, the crack sets the peak over the pressed body.
     NoiseSource noise(16);
     Rng rng(17);
     Sound s = mono(0.95f);
@@ -212,10 +218,9 @@ Sound explosionRock() {
     double thud = 0;
     for (std::size_t i = 0; i < s.samples.size(); ++i) {
         float t = i / kRate;
-        float v = crack.process(noise.white()) * Percussive(t, 0.0004f, 0.018f) * 0.6f;
         float f = 44 + 70 * std::exp(-t * 12);
         thud += f / kRate;
-        v += Sine(thud) * Percussive(t, 0.002f, 0.25f) * 1.8f;
+        float v = Sine(thud) * Percussive(t, 0.002f, 0.25f) * 1.8f;
         float cutoff = 180 + 1500 * std::exp(-t * 10);
         crunch.set(Biquad::Type::LowPass, cutoff, 0.9);
         crunch2.set(Biquad::Type::LowPass, cutoff * 1.3f, 0.7);
@@ -241,8 +246,10 @@ Sound explosionRock() {
         }
     }
     Reverb room(0.05f, 0.5f, 3);
-    for (auto &v : s.samples) {
-        v = saturate(v + 0.3f * room.process(v), 2.0f);
+    for (std::size_t i = 0; i < s.samples.size(); ++i) {
+        float &v = s.samples[i];
+        v = kBlastBody * saturate(v + 0.3f * room.process(v), 2.0f) +
+            crack.process(noise.white()) * Percussive(i / kRate, 0.0004f, 0.018f) * 0.6f;
     }
     FadeEnds(s, 0.0f, 0.12f);
     return s;
