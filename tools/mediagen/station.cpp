@@ -330,7 +330,10 @@ void addClamps(Mesh &m) {
         return std::array<float, 2>{(r.x0 + (r.x1 - r.x0) * across) / kAtlas,
                                     (r.y0 + (r.y1 - r.y0) * down) / kAtlas};
     };
-    for (int i = 1; i < 8; i += 2) {
+    for (int i = 0; i < 8; ++i) {
+        if (!hasClamp(i)) {
+            continue;
+        }
         // Local (across the face, height off the wall, z) into the tube.
         auto at = [&](float across, float height, float z) {
             return facePoint(i, kApothem - height, across, z);
