@@ -54,7 +54,7 @@ TEST_F(MediaOnDevice, EveryMeshLoadsWithItsSubsetsAndMaterialTextures) {
         materials->Release();
         mesh->Release();
     }
-    EXPECT_EQ(textures.size(), 31u);
+    EXPECT_EQ(textures.size(), 32u);
     for (const auto &name : textures) {
         SCOPED_TRACE(name);
         IDirect3DTexture8 *texture = nullptr;

@@ -146,6 +146,6 @@ TEST(MediaFiles, EveryGeneratedFileLoadsThroughTheGamesReader) {
             ADD_FAILURE() << "no reader of the game opens this file";
         }
     }
-    // The 144 fixed names and the 31 textures the meshes name.
-    EXPECT_EQ(count, 175u);
+    // The 144 fixed names and the 32 textures the meshes name.
+    EXPECT_EQ(count, 176u);
 }

@@ -505,6 +505,39 @@ TEST(Meshes, CockpitPanelsFaceThePilotInDrawingOrderSafePlaces) {
     }
 }
 
+// Whether segment p-q passes through the inside of triangle abc (touching an edge or lying in its
+// plane does not count).
+bool SegmentPiercesTriangle(V3 p, V3 q, V3 a, V3 b, V3 c) {
+    const float eps = 1e-3f;
+    V3 d = Sub(q, p), e1 = Sub(b, a), e2 = Sub(c, a);
+    V3 h = Cross(d, e2);
+    float det = Dot(e1, h);
+    if (std::fabs(det) < 1e-6f * Len(d) * Len(e1) * Len(e2)) {
+        return false;
+    }
+    V3 s = Sub(p, a), k = Cross(s, e1);
+    float u = Dot(s, h) / det, v = Dot(d, k) / det, t = Dot(e2, k) / det;
+    return t > eps && t < 1 - eps && u > eps && v > eps && u + v < 1 - eps;
+}
+
+TEST(Meshes, NoFaceOfTheStationPassesThroughAnother) {
+    // Drawn unlit, one face cutting through another shows as a stripe of the one inside the other.
+    Mesh m = LoadMesh("station.x");
+    int pierced = 0;
+    for (const auto &f : m.faces) {
+        for (int e = 0; e < 3; ++e) {
+            V3 p = m.positions[f[e]], q = m.positions[f[(e + 1) % 3]];
+            for (const auto &g : m.faces) {
+                if (SegmentPiercesTriangle(p, q, m.positions[g[0]], m.positions[g[1]],
+                                           m.positions[g[2]])) {
+                    ++pierced;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(pierced, 0);
+}
+
 TEST(Meshes, StationTubeLeavesTheShipsPathClear) {
     Mesh m = LoadMesh("station.x");
     Box b = Bounds(m);

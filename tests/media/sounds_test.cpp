@@ -6,6 +6,7 @@
 #include "tools/mediagen/audio.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <map>
 
@@ -124,8 +125,8 @@ TEST(Sounds, LengthsFitTheMomentsTheyArePlayed) {
 
 TEST(Sounds, LevelsFollowTheMix) {
     const std::map<std::string, double> peaks = {
-        {"spring.wav", -9},      {"marsshiplaser.wav", -11}, {"explosion1.wav", -12},
-        {"explosion2.wav", -12}, {"laser.wav", -9},          {"danger.wav", -13},
+        {"spring.wav", -9},      {"marsshiplaser.wav", -11}, {"explosion1.wav", -9},
+        {"explosion2.wav", -9},  {"laser.wav", -9},          {"danger.wav", -13},
         {"win.wav", -9},         {"lose.wav", -10},          {"hit.wav", -10},
         {"menuselect.wav", -15}, {"menuback.wav", -13}};
     for (const auto &[name, db] : peaks) {
@@ -161,10 +162,10 @@ TEST(Sounds, TheBusiestMomentsStayBelowFullScaleWithTheEffectsAboveTheLoops) {
     // their peaks happen to meet.
     EXPECT_LT(peak(linear("menuloop.wav")) + peak(linear("engine.wav")) + peak(linear("laser.wav")),
               0.95);
-    // A self-destruct starts two big blasts, the menu tick and the lost-life motif in one frame,
-    // over the running engine.
+    // A self-destruct starts the big blast, the menu tick and the lost-life motif in one frame
+    // (the engine stops in it, but its peak is counted as a margin).
     std::vector<double> sum(LoadSound("explosion1.wav").samples.size(), 0.0);
-    for (const char *n : {"explosion1.wav", "explosion1.wav", "menuback.wav", "lose.wav"}) {
+    for (const char *n : {"explosion1.wav", "menuback.wav", "lose.wav"}) {
         std::vector<double> v = linear(n);
         sum.resize(std::max(sum.size(), v.size()), 0.0);
         for (std::size_t i = 0; i < v.size(); ++i) {
@@ -187,6 +188,56 @@ TEST(Sounds, TheBusiestMomentsStayBelowFullScaleWithTheEffectsAboveTheLoops) {
             loudest = std::max(loudest, energy);
         }
         EXPECT_GT(10 * std::log10(loudest / window), loops + 6) << n;
+    }
+}
+
+namespace {
+
+// RMS level in dB of the loudest `seconds` of a sound as the ear weighs it (the A curve's four
+// high-pass poles; its top lies above this rate's range).
+double LoudestWeightedDb(const std::string &name, double seconds) {
+    Sound w = LoadSound(name);
+    std::vector<double> v(w.samples.begin(), w.samples.end());
+    for (double hz : {20.6, 20.6, 107.7, 737.9}) {
+        const double k = std::tan(3.14159265358979 * hz / 22050), b = 1 / (1 + k),
+                     a = (k - 1) / (1 + k);
+        double x1 = 0, y1 = 0;
+        for (double &x : v) {
+            const double y = b * (x - x1) - a * y1;
+            x1 = x, y1 = y, x = y;
+        }
+    }
+    const std::size_t window = std::min(v.size(), static_cast<std::size_t>(seconds * 22050));
+    double energy = 0, loudest = 0;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        energy += v[i] * v[i] - (i >= window ? v[i - window] * v[i - window] : 0.0);
+        loudest = std::max(loudest, energy);
+    }
+    return 10 * std::log10(loudest / window / (32768.0 * 32768.0));
+}
+
+} // namespace
+
+TEST(Sounds, BlastsCarryTheBattlesWeightUnderTheCuesAndEveryFileHasHeadroom) {
+    // Each blast peaks at least as high as a shot and is at least as loud over its first 0.3 s.
+    Sound laser = LoadSound("laser.wav");
+    for (const char *n : {"explosion1.wav", "explosion2.wav"}) {
+        Sound blast = LoadSound(n);
+        blast.samples.resize(std::min(blast.samples.size(), std::size_t{6615}));
+        EXPECT_GE(PeakDb(blast), PeakDb(laser) - 0.05) << n;
+        EXPECT_GE(RmsDb(blast), RmsDb(laser)) << n;
+        // Their weight is low: to the ear the hit, lost-life and cleared cues stay above them.
+        for (const char *cue : {"hit.wav", "lose.wav", "win.wav"}) {
+            EXPECT_GT(LoudestWeightedDb(cue, 0.3), LoudestWeightedDb(n, 0.3))
+                << cue << " over " << n;
+        }
+    }
+    for (const char *n :
+         {"spring.wav", "engine.wav", "marsshipengine.wav", "marsshiplaser.wav", "enginestart.wav",
+          "rumble.wav", "explosion1.wav", "explosion2.wav", "laser.wav", "danger.wav", "win.wav",
+          "lose.wav", "hit.wav", "menuselect.wav", "menuback.wav", "stationorder.wav",
+          "menuloop.wav", "menuloop2.wav"}) {
+        EXPECT_LE(PeakDb(LoadSound(n)), -1.0) << n;
     }
 }
 

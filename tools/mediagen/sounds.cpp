@@ -167,20 +167,40 @@ Sound rumble() {
     });
 }
 
+// Soft saturation: the loud moments of a blast pressed together, so it carries weight at a peak
+// the mix can afford.
+float saturate(float v, float drive) {
+    return std::tanh(v * drive) / std::tanh(drive);
+}
+
+// A blast's pressed body against its crack, which sets the peak.
+constexpr float kBlastBody = 0.55f;
+
 Sound explosionBig() {
+    // A heavy blast: a sharp crack over a deep thump falling from 95 to 42 Hz and a body of dark
+    // noise that holds for a quarter of a second before it rolls away into a long low rumble. The
+    // crack is the peak; the body, pressed together, sits below it, so blasts that overlap add
+    // up mostly in their bodies.
     NoiseSource noise(15);
-    Biquad lp, lp2;
-    OnePole tailSmooth;
-    tailSmooth.setLowPass(400);
+    Biquad crack, body, body2, low, low2;
+    crack.set(Biquad::Type::HighPass, 1500, 0.7);
+    low.set(Biquad::Type::LowPass, 140, 0.7);
+    low2.set(Biquad::Type::LowPass, 140, 0.7);
     Reverb verb(0.09f, 0.4f, 0);
+    double thump = 0;
     Sound s = oneShot(2.0f, [&](float t) {
-        float cutoff = 200 + 5000 * std::exp(-t * 3.5f);
-        lp.set(Biquad::Type::LowPass, cutoff, 0.8);
-        lp2.set(Biquad::Type::LowPass, cutoff * 1.2f, 0.7);
-        float burst = lp2.process(lp.process(noise.white())) * Percussive(t, 0.003f, 0.45f);
-        float thump = std::sin(2 * kPi * (62 * t - 18 * t * t)) * std::exp(-t * 4.5f);
-        float v = burst * 1.2f + thump * 0.9f;
-        return v + 0.6f * verb.process(v);
+        float f = 42 + 53 * std::exp(-t * 8);
+        thump += f / kRate;
+        float v = Sine(thump) * Percussive(t, 0.003f, 0.4f) * 1.1f;
+        float cutoff = 130 + 1500 * std::exp(-t * 9);
+        body.set(Biquad::Type::LowPass, cutoff, 0.8);
+        body2.set(Biquad::Type::LowPass, cutoff * 1.3f, 0.7);
+        float hold =
+            smoothstep(0.0f, 0.006f, t) * (t < 0.25f ? 1.0f : std::exp(-(t - 0.25f) / 0.3f));
+        v += body2.process(body.process(noise.white())) * hold * 2.5f;
+        v += low2.process(low.process(noise.white())) * Percussive(t, 0.03f, 0.6f) * 3.5f;
+        return kBlastBody * saturate(v + 0.3f * verb.process(v), 2.0f) +
+               crack.process(noise.white()) * Percussive(t, 0.0004f, 0.012f) * 0.8f;
     });
     FadeEnds(s, 0.0f, 0.3f);
     return s;
@@ -188,7 +208,8 @@ Sound explosionBig() {
 
 Sound explosionRock() {
     // A rock bursting: a sharp crack over a heavy thud, the body breaking up in a falling
-    // low-passed crunch, then a crumble of chunks and grit that thins out.
+    // low-passed crunch that holds a moment, then a crumble of chunks and grit that thins out.
+    // As in the big blast, the crack sets the peak over the pressed body.
     NoiseSource noise(16);
     Rng rng(17);
     Sound s = mono(0.95f);
@@ -197,14 +218,15 @@ Sound explosionRock() {
     double thud = 0;
     for (std::size_t i = 0; i < s.samples.size(); ++i) {
         float t = i / kRate;
-        float v = crack.process(noise.white()) * Percussive(t, 0.0004f, 0.018f) * 1.3f;
-        float f = 45 + 75 * std::exp(-t * 14);
+        float f = 44 + 70 * std::exp(-t * 12);
         thud += f / kRate;
-        v += Sine(thud) * Percussive(t, 0.002f, 0.16f) * 1.1f;
-        float cutoff = 300 + 2600 * std::exp(-t * 9);
+        float v = Sine(thud) * Percussive(t, 0.002f, 0.25f) * 1.8f;
+        float cutoff = 180 + 1500 * std::exp(-t * 10);
         crunch.set(Biquad::Type::LowPass, cutoff, 0.9);
         crunch2.set(Biquad::Type::LowPass, cutoff * 1.3f, 0.7);
-        v += crunch2.process(crunch.process(noise.white())) * Percussive(t, 0.003f, 0.22f) * 1.6f;
+        float hold =
+            smoothstep(0.0f, 0.003f, t) * (t < 0.12f ? 1.0f : std::exp(-(t - 0.12f) / 0.2f));
+        v += crunch2.process(crunch.process(noise.white())) * hold * 2.6f;
         s.samples[i] = v;
     }
     // Chunks: short low resonances; grit: brighter grains, both thinning out over the tail.
@@ -215,7 +237,7 @@ Sound explosionRock() {
         Biquad bp;
         bp.set(Biquad::Type::BandPass, chunk ? rng.range(110, 380) : rng.range(400, 2400),
                chunk ? 3.0 : 2.2);
-        float amp = rng.range(0.4f, 1.0f) * (1.0f - start) * (chunk ? 3.2f : 1.4f);
+        float amp = rng.range(0.4f, 1.0f) * (1.0f - start) * (chunk ? 2.2f : 0.5f);
         std::size_t a = static_cast<std::size_t>(start * kRate);
         for (std::size_t k = 0;
              k < static_cast<std::size_t>(len * kRate) && a + k < s.samples.size(); ++k) {
@@ -224,8 +246,10 @@ Sound explosionRock() {
         }
     }
     Reverb room(0.05f, 0.5f, 3);
-    for (auto &v : s.samples) {
-        v += 0.3f * room.process(v);
+    for (std::size_t i = 0; i < s.samples.size(); ++i) {
+        float &v = s.samples[i];
+        v = kBlastBody * saturate(v + 0.3f * room.process(v), 2.0f) +
+            crack.process(noise.white()) * Percussive(i / kRate, 0.0004f, 0.018f) * 0.6f;
     }
     FadeEnds(s, 0.0f, 0.12f);
     return s;
@@ -560,8 +584,8 @@ void MakeSounds(Output &out) {
         {"marsshiplaser.wav", marsLaser(), -11, false, false},
         {"enginestart.wav", engineStart(), -8, false, false},
         {"rumble.wav", rumble(), -29, true, true},
-        {"explosion1.wav", explosionBig(), -12, false, false},
-        {"explosion2.wav", explosionRock(), -12, false, false},
+        {"explosion1.wav", explosionBig(), -9, false, false},
+        {"explosion2.wav", explosionRock(), -9, false, false},
         {"laser.wav", laser(), -9, false, false},
         {"danger.wav", danger(), -13, false, true},
         {"win.wav", win(), -9, false, false},
