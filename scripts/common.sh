@@ -13,6 +13,7 @@ TARVOS_PACKAGES=(
     libgtest-dev libbenchmark-dev
     clang libclang-rt-14-dev clang-format
     xvfb xauth openbox xdotool
+    pulseaudio pulseaudio-utils
 )
 
 install_packages() {
