@@ -52,6 +52,9 @@ std::uint32_t openWithDriver(const char *driver, int rate, int channels, AudioCa
 } // namespace
 
 void NameOutputAfterProgram() {
+    // Named once: the keeper's thread may be reading the name while the device opens again.
+    if (SDL_GetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME))
+        return;
     HWND window = win32::detail::MainWindow();
     SDL_Window *sdl = window ? win32::SdlWindowOf(window) : nullptr;
     const char *title = sdl ? SDL_GetWindowTitle(sdl) : nullptr;
