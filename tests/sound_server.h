@@ -1,7 +1,7 @@
-// A sound server as a user's desktop runs one, for the tests that need one: Debian's PulseAudio
-// with a null sink as the default output and an anonymous socket of its own in a scratch folder,
-// pointed at by this process's PULSE_SERVER. It will not run as root, so under root it runs as
-// the unprivileged user "nobody". Every wait is bounded; the server is ended with the object.
+// Debian's PulseAudio as a desktop runs it, for the tests that need a sound server: a null sink as
+// the default output and an anonymous socket in a scratch folder that this process's
+// PULSE_SERVER names. It refuses root, so under root it runs as "nobody". Waits are bounded; the
+// server ends with the object.
 #pragma once
 
 #include <chrono>
@@ -9,138 +9,73 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 
-#include <fcntl.h>
-#include <grp.h>
-#include <pwd.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace test_support {
 
+// Polls `condition` every 20 ms until it holds or `limit` has passed; whether it held.
+template <class Condition> bool WaitFor(Condition condition, std::chrono::seconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    for (; !condition(); std::this_thread::sleep_for(std::chrono::milliseconds(20)))
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+    return true;
+}
+
 class SoundServer {
 public:
-    static constexpr const char *kSink = "tarvos_null";
-
-    static bool Installed() {
-        return access("/usr/bin/pulseaudio", X_OK) == 0 && access("/usr/bin/pactl", X_OK) == 0;
-    }
-
     SoundServer() {
         char folder[] = "/tmp/tarvos-sound-XXXXXX";
-        if (!mkdtemp(folder))
-            return;
-        m_folder = folder;
-        if (geteuid() == 0) {
-            if (const passwd *nobody = getpwnam("nobody")) {
-                m_uid = nobody->pw_uid;
-                m_gid = nobody->pw_gid;
-                if (chown(folder, m_uid, m_gid) != 0)
-                    m_uid = 0;
-            }
-        }
-        setenv("PULSE_SERVER", ("unix:" + Socket()).c_str(), 1);
-        setenv("PULSE_COOKIE", (m_folder / "client-cookie").c_str(), 1);
+        m_folder = mkdtemp(folder) ? folder : "/nonexistent";
+        setenv("PULSE_SERVER", ("unix:" + m_folder + "/native").c_str(), 1);
+        setenv("PULSE_COOKIE", (m_folder + "/cookie").c_str(), 1);
     }
-
     ~SoundServer() {
-        Kill();
-        std::error_code ignored;
-        std::filesystem::remove_all(m_folder, ignored);
+        Signal(SIGKILL);
+        std::filesystem::remove_all(m_folder);
     }
 
-    // Starts the server and waits, 30 s at most, until it answers.
+    // Starts the server (again) and waits, 30 s at most, until it answers.
     bool Start() {
-        if (m_folder.empty() || (geteuid() == 0 && m_uid == 0))
-            return false;
-        // Everything the child needs is made before the fork: it only execs.
-        const std::string home = "HOME=" + m_folder.string();
-        const std::string runtime = "XDG_RUNTIME_DIR=" + m_folder.string();
-        const std::string sink = std::string("module-null-sink sink_name=") + kSink;
-        const std::string load = "module-native-protocol-unix auth-anonymous=1 socket=" + Socket();
-        const char *argv[] = {"pulseaudio",          "-n",
-                              "--daemonize=no",      "--exit-idle-time=-1",
-                              "--use-pid-file=no",   "--disable-shm=yes",
-                              "--log-target=stderr", "-L",
-                              sink.c_str(),          "-L",
-                              load.c_str(),          nullptr};
-        const char *envp[] = {home.c_str(), runtime.c_str(), "PATH=/usr/bin:/bin", nullptr};
-        const int log =
-            open((m_folder / "server.log").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-        const bool root = geteuid() == 0;
-        m_pid = fork();
-        if (m_pid == 0) {
-            if (log < 0 || dup2(log, 1) < 0 || dup2(log, 2) < 0)
-                _exit(125);
-            if (root && (setgroups(0, nullptr) != 0 || setgid(m_gid) != 0 || setuid(m_uid) != 0))
-                _exit(126);
-            execve("/usr/bin/pulseaudio", const_cast<char **>(argv), const_cast<char **>(envp));
-            _exit(127);
-        }
-        if (log >= 0)
-            close(log);
+        const std::string &f = m_folder;
+        const std::string user =
+            geteuid() != 0
+                ? ""
+                : "chown nobody: " + f + "; setpriv --reuid=nobody --regid=nogroup --clear-groups ";
+        m_pid = std::atoi(Shell(user + "env -i HOME=" + f + " XDG_RUNTIME_DIR=" + f +
+                                " pulseaudio -n --daemonize=no --exit-idle-time=-1"
+                                " --use-pid-file=no --disable-shm=yes --log-target=stderr"
+                                " -L 'module-null-sink sink_name=tarvos_null'"
+                                " -L 'module-native-protocol-unix auth-anonymous=1 socket=" +
+                                f + "/native' >>" + f + "/log 2>&1 & echo $!")
+                              .c_str());
         return m_pid > 0 &&
                WaitFor([this] { return !Control("info").empty(); }, std::chrono::seconds(30));
     }
-
-    // What the server wrote, for a test that failed to start it.
-    std::string Log() const {
-        std::ifstream file(m_folder / "server.log");
-        return std::string(std::istreambuf_iterator<char>(file), {});
+    // SIGKILL kills the server as a crash or an update does; SIGSTOP freezes it, SIGCONT thaws.
+    void Signal(int signal) const {
+        if (m_pid > 0)
+            kill(m_pid, signal);
     }
-
-    // The server killed as a crash or an update kills it.
-    void Kill() {
-        if (m_pid <= 0)
-            return;
-        kill(m_pid, SIGCONT);
-        kill(m_pid, SIGKILL);
-        waitpid(m_pid, nullptr, 0);
-        m_pid = -1;
-    }
-    void Freeze() { kill(m_pid, SIGSTOP); }
-    void Thaw() { kill(m_pid, SIGCONT); }
-
-    // pactl against the server; its output, empty when it failed or the server did not answer.
+    // pactl's output on the server; empty when it failed or got no answer in 10 s.
     std::string Control(const std::string &arguments) const {
-        std::string out;
-        FILE *pipe = popen(("timeout 10 pactl " + arguments + " 2>/dev/null").c_str(), "r");
-        if (!pipe)
-            return out;
-        char chunk[4096];
-        for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;)
-            out.append(chunk, n);
-        return pclose(pipe) == 0 ? out : std::string();
-    }
-    bool Suspend(bool on) const {
-        return !Control(std::string("suspend-sink ") + kSink + (on ? " 1" : " 0") + " && echo ok")
-                    .empty();
-    }
-    // The playback streams the server plays now, one "pactl list sink-inputs" record each.
-    std::string Streams() const { return Control("list sink-inputs"); }
-
-    // Polls `condition` every 20 ms until it holds or `limit` has passed; whether it held.
-    template <class Condition, class Duration>
-    static bool WaitFor(Condition condition, Duration limit) {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return true;
+        return Shell("timeout 10 pactl " + arguments + " 2>/dev/null");
     }
 
 private:
-    std::string Socket() const { return (m_folder / "native").string(); }
+    static std::string Shell(const std::string &command) {
+        FILE *pipe = popen(command.c_str(), "r");
+        std::string out;
+        char chunk[4096];
+        for (size_t n; pipe && (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;)
+            out.append(chunk, n);
+        return pipe && pclose(pipe) == 0 ? out : std::string();
+    }
 
-    std::filesystem::path m_folder;
-    uid_t m_uid = 0;
-    gid_t m_gid = 0;
+    std::string m_folder;
     pid_t m_pid = -1;
 };
 
