@@ -1,6 +1,7 @@
 // The one software mixer: every playing secondary buffer is resampled to the output rate, scaled
-// by its volume and pan and summed with saturation. It runs in the audio device's callback, or,
-// while the virtual clock is on, on the caller's thread exactly as far as that clock has moved.
+// by its volume and pan and summed with saturation. It runs in the audio device's callback (in
+// the output keeper's silent clock while no device answers), or, while the virtual clock is on,
+// on the caller's thread exactly as far as that clock has moved.
 #pragma once
 
 #include "platform/dsound/output_keeper.h"

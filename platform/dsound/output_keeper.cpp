@@ -82,7 +82,12 @@ void OutputKeeper::Keep() {
     bool lost = false;
     std::unique_lock lock(m_lock);
     for (;;) {
-        m_changed.wait_for(lock, kWatchInterval, [&] { return m_wish.number != m_done; });
+        const auto asked = [&] { return m_wish.number != m_done; };
+        // A device to watch, or none while one should be there: look again in a moment.
+        if (m_wish.open && (device != 0 || lost))
+            m_changed.wait_for(lock, kWatchInterval, asked);
+        else
+            m_changed.wait(lock, asked);
         const Wish wish = m_wish;
         if (wish.number != m_done) {
             lock.unlock();
