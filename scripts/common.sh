@@ -18,6 +18,7 @@ TARVOS_TEST_PACKAGES=(
     libgtest-dev libbenchmark-dev
     clang libclang-rt-14-dev clang-format
     xvfb xauth openbox xdotool
+    pulseaudio pulseaudio-utils
 )
 
 # install_packages PACKAGE...: installs those of the packages that are missing.

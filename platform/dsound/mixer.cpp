@@ -4,7 +4,6 @@
 // signals events; it never allocates (except into a test's capture).
 #include "platform/dsound/mixer.h"
 
-#include "platform/dsound/audio_device.h"
 #include "platform/seams/failure_injection.h"
 #include "platform/win32/clock.h"
 #include "platform/win32/events.h"
@@ -114,19 +113,18 @@ std::unique_lock<std::mutex> Mixer::Enter() {
 HRESULT Mixer::OpenOutput() {
     std::lock_guard device(m_deviceLock);
     if (m_users++ == 0) {
-        m_device = OpenAudioDevice(static_cast<int>(m_format.rate), m_format.channels,
-                                   &Mixer::AudioCallback, this);
+        m_opened = m_output.Open(static_cast<int>(m_format.rate), m_format.channels);
         std::lock_guard guard(m_lock);
         RebaseClock();
     }
-    return m_device != 0 ? S_OK : DSERR_NODRIVER;
+    return m_opened ? S_OK : DSERR_NODRIVER;
 }
 
 void Mixer::CloseOutput() {
     std::lock_guard device(m_deviceLock);
     if (m_users > 0 && --m_users == 0) {
-        CloseAudioDevice(m_device);
-        m_device = 0;
+        m_output.Close();
+        m_opened = false;
     }
 }
 
@@ -137,10 +135,10 @@ void Mixer::SetOutputFormat(DWORD rate, WORD channels) {
         if (m_format.rate == rate && m_format.channels == channels)
             return;
     }
-    // The callback takes the mixer lock, so the device is closed without holding it.
-    if (m_device != 0)
-        CloseAudioDevice(m_device);
-    m_device = 0;
+    // The callback takes the mixer lock, so the output is closed without holding it.
+    if (m_opened)
+        m_output.Close();
+    m_opened = false;
     {
         std::lock_guard guard(m_lock);
         m_format.rate = rate;
@@ -150,7 +148,7 @@ void Mixer::SetOutputFormat(DWORD rate, WORD channels) {
         RebaseClock();
     }
     if (m_users > 0)
-        m_device = OpenAudioDevice(static_cast<int>(rate), channels, &Mixer::AudioCallback, this);
+        m_opened = m_output.Open(static_cast<int>(rate), channels);
 }
 
 void Mixer::Attach(Voice *voice) {

@@ -1,8 +1,10 @@
 // The one software mixer: every playing secondary buffer is resampled to the output rate, scaled
-// by its volume and pan and summed with saturation. It runs in the audio device's callback, or,
-// while the virtual clock is on, on the caller's thread exactly as far as that clock has moved.
+// by its volume and pan and summed with saturation. It runs in the audio device's callback (in
+// the output keeper's silent clock while no device answers), or, while the virtual clock is on,
+// on the caller's thread exactly as far as that clock has moved.
 #pragma once
 
+#include "platform/dsound/output_keeper.h"
 #include "platform/dsound/voice.h"
 
 #include <array>
@@ -78,9 +80,10 @@ private:
     LONGLONG m_baseFrequency = 0;
     std::uint64_t m_framesSinceBase = 0;
 
-    std::mutex m_deviceLock; // device open/close, never held by the callback
+    std::mutex m_deviceLock; // output open/close, never held by the callback
     int m_users = 0;
-    std::uint32_t m_device = 0;
+    bool m_opened = false;
+    OutputKeeper m_output{&Mixer::AudioCallback, this};
 };
 
 } // namespace dsound
