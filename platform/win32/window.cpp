@@ -4,6 +4,7 @@
 
 #include "platform/win32/activation.h"
 #include "platform/win32/debug_output.h"
+#include "platform/win32/desktop.h"
 #include "platform/win32/message_queue.h"
 #include "platform/win32/messages.h"
 #include "platform/win32/window_internal.h"
@@ -15,7 +16,10 @@
 #include <cctype>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -36,16 +40,31 @@ struct WindowRecord {
     bool destroying = false;
     int expectedWidth = -1;
     int expectedHeight = -1;
-    // Where the layer last put the client area, while the desktop's answer may still come: it
-    // comes in the first event round after the placement, or not at all.
-    bool placing = false;
-    POINT placedAt{};
-    std::uint64_t placedInRound = 0;
-    // Where the client area last stood as far as the layer knows: a move report that finds it
-    // there still moved nothing.
+    // Where the client area last stood as far as the layer knows, put there by the layer or seen
+    // there: a move report that finds it there still moved nothing.
     POINT knownAt{};
-    // A window manager drew a frame around the window: it frames it anew when its style changes.
-    bool framedByDesktop = false;
+    // Where the layer last asked the desktop to put the client area, while SDL has heard nothing
+    // newer than `sdlAt` (where SDL had it then): SDL learns of the move only from the desktop's
+    // answer, in a later event round.
+    bool placed = false;
+    POINT placedAt{};
+    POINT sdlAt{};
+    // The style whose frame the SDL window has. A shown window takes a new frame at the next
+    // event round, and only if it is not full screen by then: the switch to full screen gives the
+    // style of a frameless pop-up just before it, and a frame taken off and put back would have
+    // some window managers map the window anew.
+    DWORD framedAs = 0;
+    bool frameDue = false;
+    // A window given a new frame is fitted into the work area again, client area and all, once
+    // the desktop tells the frame it drew: until then the frame is not the one it had before.
+    bool refitDue = false;
+    RECT frameBefore{};
+    // Full screen, and what the window was before: the desktop gives a window that leaves full
+    // screen the place and size it had, and here is what no window manager keeps for it.
+    bool fullScreen = false;
+    RECT windowedClient{};
+    bool windowedMaximised = false;
+    bool maximiseAsked = false;
 };
 
 struct WindowTable {
@@ -54,7 +73,6 @@ struct WindowTable {
     std::map<HWND, WindowRecord> windows; // ordered by handle, so by age
     std::uintptr_t nextHandle = 0x10000;
     ATOM nextAtom = 0xC000;
-    std::uint64_t eventRound = 0;
 };
 
 WindowTable &table() {
@@ -91,7 +109,7 @@ bool hasDecorations(DWORD style) {
     return (style & WS_CAPTION) == WS_CAPTION;
 }
 
-void applyMinimumSize(HWND window, SDL_Window *sdl, DWORD style) {
+bool applyMinimumSize(HWND window, SDL_Window *sdl, DWORD style) {
     // The window procedure may ask for a minimum tracking size; SDL takes it as a client size.
     SDL_DisplayMode desktop{};
     SDL_GetDesktopDisplayMode(0, &desktop);
@@ -102,8 +120,13 @@ void applyMinimumSize(HWND window, SDL_Window *sdl, DWORD style) {
     const RECT inset = win32::detail::FrameInsets(style);
     const int minWidth = std::max<LONG>(1, info.ptMinTrackSize.x - inset.left - inset.right);
     const int minHeight = std::max<LONG>(1, info.ptMinTrackSize.y - inset.top - inset.bottom);
-    if (win32::SdlWindowOf(window) == sdl)
-        SDL_SetWindowMinimumSize(sdl, minWidth, minHeight);
+    // SDL moves the window as it sets a minimum: only a new one is set.
+    int oldWidth = 0, oldHeight = 0;
+    SDL_GetWindowMinimumSize(sdl, &oldWidth, &oldHeight);
+    if (win32::SdlWindowOf(window) != sdl || (oldWidth == minWidth && oldHeight == minHeight))
+        return false;
+    SDL_SetWindowMinimumSize(sdl, minWidth, minHeight);
+    return true;
 }
 
 // The display stays open from the first window to the end of the process, as the desktop does:
@@ -122,46 +145,29 @@ bool holdVideo() {
     return held;
 }
 
-bool framedByDesktop(HWND window) {
+// Where the client area of `window` stands: where the layer last put it, until SDL hears where
+// the desktop has it.
+POINT clientPosition(HWND window, SDL_Window *sdl) {
+    POINT at{};
+    SDL_GetWindowPosition(sdl, &at.x, &at.y);
     WindowTable &t = table();
     std::lock_guard guard(t.lock);
     const auto it = t.windows.find(window);
-    return it != t.windows.end() && it->second.framedByDesktop;
-}
-
-// Waits, for a moment at most, until SDL has heard whether the window manager draws a frame
-// around `sdl` now. A window manager frames a window anew on its own time, keeping the frame's
-// corner where it was (openbox does), so the client area shifts by the frame's thickness; a
-// placement asked before SDL knows the new frame would land that far off.
-void awaitDesktopFrame(SDL_Window *sdl, bool framed) {
-    constexpr Uint64 kLongestWaitMs = 250;
-    const Uint64 end = SDL_GetTicks64() + kLongestWaitMs;
-    int top = 0, left = 0, bottom = 0, right = 0;
-    do {
-        SDL_PumpEvents(); // the events stay queued for the message loop
-        if (SDL_GetWindowBordersSize(sdl, &top, &left, &bottom, &right) != 0 ||
-            (top > 0 || left > 0) == framed)
-            return;
-        SDL_Delay(1);
-    } while (SDL_GetTicks64() < end);
-}
-
-void applyStyle(HWND window, SDL_Window *sdl, DWORD style) {
-    const bool framed = hasDecorations(style);
-    const Uint32 flags = SDL_GetWindowFlags(sdl);
-    const bool reframed =
-        framed == ((flags & SDL_WINDOW_BORDERLESS) != 0) &&
-        !(flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED));
-    SDL_SetWindowBordered(sdl, framed ? SDL_TRUE : SDL_FALSE);
-    SDL_SetWindowResizable(sdl, (style & WS_THICKFRAME) ? SDL_TRUE : SDL_FALSE);
-    if (reframed && framedByDesktop(window))
-        awaitDesktopFrame(sdl, framed);
+    if (it == t.windows.end() || !it->second.placed)
+        return at;
+    WindowRecord &r = it->second;
+    if (at.x != r.sdlAt.x || at.y != r.sdlAt.y || r.fullScreen) {
+        r.placed = false;
+        return at;
+    }
+    return r.placedAt;
 }
 
 // The window rectangle in the layer's frame for `style`, from the SDL window's client area.
-RECT outerOf(SDL_Window *sdl, DWORD style) {
-    int x = 0, y = 0, w = 0, h = 0;
-    SDL_GetWindowPosition(sdl, &x, &y);
+RECT outerOf(HWND window, SDL_Window *sdl, DWORD style) {
+    int w = 0, h = 0;
+    const POINT at = clientPosition(window, sdl);
+    const int x = at.x, y = at.y;
     SDL_GetWindowSize(sdl, &w, &h);
     const RECT inset = win32::detail::FrameInsets(style);
     return RECT{x - inset.left, y - inset.top, x + w + inset.right, y + h + inset.bottom};
@@ -182,32 +188,33 @@ RECT placedClient(const RECT &outer, DWORD style, const RECT &inset) {
                 std::max(top + 1, fitted.bottom - inset.bottom)};
 }
 
-void markPlacement(WindowRecord &record, POINT clientAt, std::uint64_t round) {
-    record.placing = true;
-    record.placedAt = record.knownAt = clientAt;
-    record.placedInRound = round;
-}
-
 // Gives the SDL window the client rectangle `client`, moving only a window that stands elsewhere
-// (the desktop answers nothing to a move that moves nothing, and a placement waiting for that
-// answer would take the user's next move for it) and sizing what changes or what the caller
-// asked for; a size the layer gives is remembered, so its echo is no user's resize.
+// and sizing what changes or what the caller asked for; a size the layer gives is remembered, so
+// its echo is no user's resize.
 void placeClient(HWND window, SDL_Window *sdl, const RECT &client, bool size) {
-    int x = 0, y = 0, w = 0, h = 0;
-    SDL_GetWindowPosition(sdl, &x, &y);
+    int w = 0, h = 0;
+    const POINT at = clientPosition(window, sdl);
     SDL_GetWindowSize(sdl, &w, &h);
-    if (x != client.left || y != client.top) {
+    if (at.x != client.left || at.y != client.top) {
         {
             WindowTable &t = table();
             std::lock_guard guard(t.lock);
-            if (const auto it = t.windows.find(window); it != t.windows.end())
-                markPlacement(it->second, POINT{client.left, client.top}, t.eventRound);
+            if (const auto it = t.windows.find(window); it != t.windows.end()) {
+                WindowRecord &r = it->second;
+                r.knownAt = r.placedAt = POINT{client.left, client.top};
+                r.placed = true;
+                SDL_GetWindowPosition(sdl, &r.sdlAt.x, &r.sdlAt.y);
+            }
         }
-        SDL_SetWindowPosition(sdl, client.left, client.top);
+        win32::detail::MoveClientArea(sdl, client.left, client.top);
     }
     if (!size && w == client.right - client.left && h == client.bottom - client.top)
         return;
     SDL_SetWindowSize(sdl, client.right - client.left, client.bottom - client.top);
+    // SDL moves a window of fixed size by the frame's corner as it sizes it: the client area
+    // goes back where it belongs.
+    if (!(SDL_GetWindowFlags(sdl) & SDL_WINDOW_RESIZABLE))
+        win32::detail::MoveClientArea(sdl, client.left, client.top);
     // SDL may hold the size to the minimum; the echo to expect is the size it really took.
     int takenWidth = 0;
     int takenHeight = 0;
@@ -221,20 +228,66 @@ void placeClient(HWND window, SDL_Window *sdl, const RECT &client, bool size) {
     }
 }
 
-// The desktop frames a shown window as it maps it. Placed again once SDL has heard of that frame,
-// the new window fits `outer`, the place it was given in the layer's frame, frame and all: a frame
-// thicker than the layer's would leave a desktop-sized window hanging off the screen.
-void fitDesktopFrame(HWND window, SDL_Window *sdl, DWORD style, const RECT &outer) {
-    SDL_PumpEvents(); // the events stay queued for the message loop
-    int top = 0, left = 0, bottom = 0, right = 0;
-    if (SDL_GetWindowBordersSize(sdl, &top, &left, &bottom, &right) == 0 && (top || left)) {
+// The client area where it stands now, or nothing for a minimised window.
+std::optional<RECT> clientNow(HWND window, SDL_Window *sdl) {
+    if (SDL_GetWindowFlags(sdl) & SDL_WINDOW_MINIMIZED)
+        return std::nullopt;
+    int w = 0, h = 0;
+    const POINT at = clientPosition(window, sdl);
+    SDL_GetWindowSize(sdl, &w, &h);
+    return RECT{at.x, at.y, at.x + w, at.y + h};
+}
+
+// Puts the frame of `style` around the SDL window. A shown window keeps its client area where it
+// stood, as large as it was, moved in just as far as the new frame needs to stay inside the work
+// area; a window manager that maps the window anew for its new frame gets that place back too.
+void applyFrame(HWND window, SDL_Window *sdl, DWORD style) {
+    const std::optional<RECT> before = clientNow(window, sdl);
+    const std::optional<RECT> frameBefore = win32::detail::DesktopFrame(sdl);
+    SDL_SetWindowBordered(sdl, hasDecorations(style) ? SDL_TRUE : SDL_FALSE);
+    SDL_SetWindowResizable(sdl, (style & WS_THICKFRAME) ? SDL_TRUE : SDL_FALSE);
+    applyMinimumSize(window, sdl, style);
+    {
         WindowTable &t = table();
         std::lock_guard guard(t.lock);
-        if (const auto it = t.windows.find(window); it != t.windows.end())
-            it->second.framedByDesktop = true;
+        if (const auto it = t.windows.find(window); it != t.windows.end()) {
+            it->second.framedAs = style;
+            it->second.frameDue = false;
+            it->second.refitDue = frameBefore.has_value();
+            it->second.frameBefore = frameBefore.value_or(RECT{});
+        }
     }
-    placeClient(window, sdl, placedClient(outer, style, win32::detail::PlacementInsets(sdl, style)),
-                false);
+    if (!before || (SDL_GetWindowFlags(sdl) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_FULLSCREEN)))
+        return;
+    const RECT layer = win32::detail::FrameInsets(style);
+    const RECT outer{before->left - layer.left, before->top - layer.top,
+                     before->right + layer.right, before->bottom + layer.bottom};
+    // The desktop tells the frame it puts around a newly framed window only once it has: until
+    // then, one at least as thick as the layer's is allowed for.
+    RECT inset = win32::detail::PlacementInsets(sdl, style);
+    if (hasDecorations(style)) {
+        const RECT own = win32::detail::FrameInsets(style);
+        inset = RECT{std::max(inset.left, own.left), std::max(inset.top, own.top),
+                     std::max(inset.right, own.right), std::max(inset.bottom, own.bottom)};
+    }
+    const RECT client = placedClient(outer, style, inset);
+    // Whatever SDL did to the window on the way, the window manager is asked for this place.
+    win32::detail::MoveClientArea(sdl, client.left, client.top);
+    placeClient(window, sdl, client, true);
+}
+
+bool sameFrame(DWORD a, DWORD b) {
+    const RECT x = win32::detail::FrameInsets(a), y = win32::detail::FrameInsets(b);
+    return hasDecorations(a) == hasDecorations(b) && (a & WS_THICKFRAME) == (b & WS_THICKFRAME) &&
+           x.left == y.left && x.top == y.top && x.right == y.right && x.bottom == y.bottom;
+}
+
+// The display that holds the middle of the client area, whole.
+RECT displayBoundsOf(SDL_Window *sdl) {
+    SDL_Rect bounds{0, 0, 640, 480};
+    const int display = SDL_GetWindowDisplayIndex(sdl);
+    SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds);
+    return RECT{bounds.x, bounds.y, bounds.x + bounds.w, bounds.y + bounds.h};
 }
 
 } // namespace
@@ -288,43 +341,58 @@ bool NoteWindowMoved(HWND window) {
         return false;
     int x = 0, y = 0;
     SDL_GetWindowPosition(sdl, &x, &y);
-    // A window placed before its window manager had framed it lands with the frame's corner, not
-    // the client area's, where the client area was meant to go: window managers that honour the
-    // north-west gravity X gives a window by default (openbox among them) do so. The client area
-    // then stands exactly one frame's thickness right and down, out of the work area. Once the
-    // frame is known, SDL allows for it, so the same place asked again is where the layer meant.
-    int top = 0, left = 0, bottom = 0, right = 0;
-    const bool framed =
-        SDL_GetWindowBordersSize(sdl, &top, &left, &bottom, &right) == 0 && (top || left);
-    bool cornerPlaced = false, moved = false;
-    POINT placedAt{};
+    WindowTable &t = table();
+    std::lock_guard guard(t.lock);
+    const auto it = t.windows.find(window);
+    if (it == t.windows.end() || it->second.fullScreen)
+        return false;
+    // Landing where the layer put it is the answer to its own placement; any other landing is
+    // the desktop's or the user's doing, and stays.
+    const bool moved = x != it->second.knownAt.x || y != it->second.knownAt.y;
+    it->second.knownAt = POINT{x, y};
+    return moved;
+}
+
+void ApplyDueFrames() {
+    std::vector<std::pair<HWND, SDL_Window *>> due, refit;
     {
         WindowTable &t = table();
         std::lock_guard guard(t.lock);
-        const auto it = t.windows.find(window);
-        if (it == t.windows.end())
-            return false;
-        WindowRecord &r = it->second;
-        placedAt = r.placedAt;
-        cornerPlaced = r.placing && framed && x == placedAt.x + left && y == placedAt.y + top;
-        moved = x != r.knownAt.x || y != r.knownAt.y;
-        r.placing = false;
-        r.knownAt = cornerPlaced ? placedAt : POINT{x, y};
+        for (const auto &[handle, record] : t.windows) {
+            if (record.fullScreen || record.destroying)
+                continue;
+            if (record.frameDue)
+                due.emplace_back(handle, record.sdl);
+            else if (record.refitDue)
+                refit.emplace_back(handle, record.sdl);
+        }
     }
-    if (cornerPlaced)
-        SDL_SetWindowPosition(sdl, placedAt.x, placedAt.y);
-    // Any other landing is the desktop's or the user's doing, and stays.
-    return moved && !cornerPlaced;
-}
-
-void StartEventRound() {
-    WindowTable &t = table();
-    std::lock_guard guard(t.lock);
-    ++t.eventRound;
-    // Placements made before the round that just ended have had their answer.
-    for (auto &[handle, record] : t.windows)
-        if (record.placing && record.placedInRound + 1 < t.eventRound)
-            record.placing = false;
+    for (const auto &[handle, sdl] : due)
+        if (const auto info = Lookup(handle))
+            applyFrame(handle, sdl, info->style);
+    for (const auto &[handle, sdl] : refit) {
+        const std::optional<RECT> frame = DesktopFrame(sdl);
+        const auto info = Lookup(handle);
+        const std::optional<RECT> client = clientNow(handle, sdl);
+        if (!frame || !info || !client)
+            continue;
+        {
+            WindowTable &t = table();
+            std::lock_guard guard(t.lock);
+            const auto it = t.windows.find(handle);
+            if (it == t.windows.end())
+                continue;
+            const RECT &b = it->second.frameBefore;
+            if (frame->left == b.left && frame->top == b.top && frame->right == b.right &&
+                frame->bottom == b.bottom)
+                continue;
+            it->second.refitDue = false;
+        }
+        const RECT layer = FrameInsets(info->style);
+        const RECT outer{client->left - layer.left, client->top - layer.top,
+                         client->right + layer.right, client->bottom + layer.bottom};
+        placeClient(handle, sdl, placedClient(outer, info->style, *frame), false);
+    }
 }
 
 bool ConsumeExpectedSize(HWND window, int width, int height) {
@@ -359,16 +427,78 @@ HWND HwndOf(SDL_Window *window) {
     return nullptr;
 }
 
-void RestoreFrame(HWND window) {
-    const auto info = detail::Lookup(window);
-    if (!info || (SDL_GetWindowFlags(info->sdl) & SDL_WINDOW_FULLSCREEN))
-        return;
-    applyStyle(window, info->sdl, info->style);
-    if (!(SDL_GetWindowFlags(info->sdl) & SDL_WINDOW_MINIMIZED))
-        placeClient(window, info->sdl,
-                    placedClient(outerOf(info->sdl, info->style), info->style,
-                                 detail::PlacementInsets(info->sdl, info->style)),
-                    false);
+bool EnterFullScreen(HWND window) {
+    SDL_Window *sdl = SdlWindowOf(window);
+    if (!sdl)
+        return false;
+    const std::optional<RECT> client = clientNow(window, sdl);
+    {
+        WindowTable &t = table();
+        std::lock_guard guard(t.lock);
+        const auto it = t.windows.find(window);
+        if (it == t.windows.end() || it->second.fullScreen)
+            return true;
+        WindowRecord &r = it->second;
+        r.fullScreen = true;
+        r.maximiseAsked = false;
+        if (client) {
+            r.windowedClient = *client;
+            r.windowedMaximised = (SDL_GetWindowFlags(sdl) & SDL_WINDOW_MAXIMIZED) != 0;
+        }
+    }
+    const bool done = SDL_SetWindowFullscreen(sdl, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+    // With no window manager to fill the screen with it, the window does so itself.
+    if (!detail::DesktopHasWindowManager(sdl))
+        detail::SetClientRectangle(sdl, displayBoundsOf(sdl));
+    return done;
+}
+
+bool LeaveFullScreen(HWND window) {
+    SDL_Window *sdl = SdlWindowOf(window);
+    if (!sdl)
+        return false;
+    RECT client{};
+    bool maximised = false;
+    {
+        WindowTable &t = table();
+        std::lock_guard guard(t.lock);
+        const auto it = t.windows.find(window);
+        if (it == t.windows.end() || !it->second.fullScreen)
+            return true;
+        WindowRecord &r = it->second;
+        r.fullScreen = false;
+        client = r.windowedClient;
+        maximised = r.windowedMaximised;
+        r.knownAt = POINT{client.left, client.top};
+        r.expectedWidth = client.right - client.left;
+        r.expectedHeight = client.bottom - client.top;
+    }
+    const bool done = SDL_SetWindowFullscreen(sdl, 0) == 0;
+    if (!detail::DesktopHasWindowManager(sdl))
+        detail::SetClientRectangle(sdl, client);
+    if (maximised) {
+        // Some window managers drop the maximised state of a window that fills the screen.
+        if (!(SDL_GetWindowFlags(sdl) & SDL_WINDOW_MAXIMIZED)) {
+            {
+                WindowTable &t = table();
+                std::lock_guard guard(t.lock);
+                if (const auto it = t.windows.find(window); it != t.windows.end())
+                    it->second.maximiseAsked = true;
+            }
+            SDL_MaximizeWindow(sdl);
+        }
+        return done;
+    }
+    // Where the desktop put it back, unless the work area has changed under it since.
+    if (const auto info = detail::Lookup(window)) {
+        const RECT layer = detail::FrameInsets(info->style);
+        const RECT outer{client.left - layer.left, client.top - layer.top,
+                         client.right + layer.right, client.bottom + layer.bottom};
+        placeClient(window, sdl,
+                    placedClient(outer, info->style, detail::PlacementInsets(sdl, info->style)),
+                    true);
+    }
+    return done;
 }
 
 } // namespace win32
@@ -428,14 +558,12 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     const int clientX = outer.left + inset.left;
     const int clientY = outer.top + inset.top;
 
-    Uint32 flags = SDL_WINDOW_OPENGL;
-    flags |= (style & WS_VISIBLE) ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
+    // Made hidden, so that the desktop knows how to place it before it first shows it.
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
     if (!hasDecorations(style))
         flags |= SDL_WINDOW_BORDERLESS;
     if (style & WS_THICKFRAME)
         flags |= SDL_WINDOW_RESIZABLE;
-    if (style & WS_MINIMIZE)
-        flags |= SDL_WINDOW_MINIMIZED;
     SDL_Window *sdl = SDL_CreateWindow(windowName ? windowName : "", clientX, clientY, clientWidth,
                                        clientHeight, flags);
     if (!sdl) {
@@ -466,11 +594,22 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
         r.exStyle = exStyle;
         r.classIcon = cls.icon;
         r.classCursor = cls.cursor;
-        markPlacement(r, POINT{clientX, clientY}, t.eventRound);
+        r.knownAt = POINT{clientX, clientY};
+        r.framedAs = style;
     }
     applyMinimumSize(handle, sdl, style);
-    if ((style & WS_VISIBLE) && !(style & WS_MINIMIZE) && hasDecorations(style))
-        fitDesktopFrame(handle, sdl, style, outer);
+    win32::detail::PlaceClientAreaItself(sdl);
+    if (style & WS_VISIBLE) {
+        SDL_ShowWindow(sdl);
+        if (style & WS_MINIMIZE)
+            SDL_MinimizeWindow(sdl);
+        // The desktop has framed the window as it showed it: a frame thicker than the layer's
+        // would leave a window as large as the work area hanging off it.
+        else
+            placeClient(handle, sdl,
+                        placedClient(outer, style, win32::detail::PlacementInsets(sdl, style)),
+                        false);
+    }
     // A top-level window that starts out shown comes to the front, as on the desktop.
     if ((style & WS_VISIBLE) && !(style & (WS_MINIMIZE | WS_CHILD)))
         win32::detail::Activate(handle);
@@ -543,18 +682,28 @@ LONG SetWindowLongA(HWND window, int index, LONG value) {
         it->second.style = style;
         sdl = it->second.sdl;
     }
-    // The client area keeps its size; the frame around it follows the new style. Full screen is
-    // the device's business: it switches the SDL window itself.
-    applyStyle(window, sdl, style);
-    applyMinimumSize(window, sdl, style);
-    // A frame that grows around a window as large as the work area would push it out: the window
-    // is fitted again. A full-screen window is the device's, which gives it back to the desktop
-    // where the program placed it.
-    if (!(SDL_GetWindowFlags(sdl) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED)))
-        placeClient(
-            window, sdl,
-            placedClient(outerOf(sdl, style), style, win32::detail::PlacementInsets(sdl, style)),
-            false);
+    // The client area keeps its place and size; the frame around it follows the new style: at
+    // once for a hidden window, at the next event round for a shown one (see WindowRecord).
+    bool now = false, due = false;
+    {
+        WindowTable &t = table();
+        std::lock_guard guard(t.lock);
+        const auto it = t.windows.find(window);
+        if (it == t.windows.end())
+            return static_cast<LONG>(previous);
+        WindowRecord &r = it->second;
+        r.frameDue = due = !sameFrame(style, r.framedAs);
+        now = r.frameDue && !r.fullScreen && (SDL_GetWindowFlags(sdl) & SDL_WINDOW_HIDDEN);
+    }
+    if (now) {
+        applyFrame(window, sdl, style);
+    } else if (!due) {
+        // The window procedure is asked its minimum size again all the same.
+        const std::optional<RECT> before = clientNow(window, sdl);
+        if (applyMinimumSize(window, sdl, style) && before &&
+            !(SDL_GetWindowFlags(sdl) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_FULLSCREEN)))
+            win32::detail::MoveClientArea(sdl, before->left, before->top);
+    }
     return static_cast<LONG>(previous);
 }
 
@@ -601,7 +750,7 @@ BOOL GetWindowRect(HWND window, RECT *rect) {
     const auto info = win32::detail::Lookup(window);
     if (!info)
         return FALSE;
-    *rect = outerOf(info->sdl, info->style);
+    *rect = outerOf(window, info->sdl, info->style);
     return TRUE;
 }
 
@@ -611,8 +760,20 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
         return FALSE;
     const bool move = !(flags & SWP_NOMOVE);
     const bool size = !(flags & SWP_NOSIZE);
-    if (move || size) {
-        RECT outer = outerOf(info->sdl, info->style);
+    // A maximised window stays as the desktop made it: moved or sized, it would lose the place
+    // that unmaximising gives back.
+    bool maximised = (SDL_GetWindowFlags(info->sdl) & SDL_WINDOW_MAXIMIZED) != 0;
+    {
+        WindowTable &t = table();
+        std::lock_guard guard(t.lock);
+        if (const auto it = t.windows.find(window); it != t.windows.end()) {
+            if (maximised)
+                it->second.maximiseAsked = false;
+            maximised = maximised || it->second.maximiseAsked;
+        }
+    }
+    if ((move || size) && !maximised) {
+        RECT outer = outerOf(window, info->sdl, info->style);
         if (move)
             outer = RECT{x, y, x + outer.right - outer.left, y + outer.bottom - outer.top};
         if (size)
@@ -659,11 +820,9 @@ BOOL ScreenToClient(HWND window, POINT *point) {
     const auto info = win32::detail::Lookup(window);
     if (!info)
         return FALSE;
-    int x = 0;
-    int y = 0;
-    SDL_GetWindowPosition(info->sdl, &x, &y);
-    point->x -= x;
-    point->y -= y;
+    const POINT at = clientPosition(window, info->sdl);
+    point->x -= at.x;
+    point->y -= at.y;
     return TRUE;
 }
 

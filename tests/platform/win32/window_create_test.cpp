@@ -45,7 +45,9 @@ TEST_F(WindowTest, FullScreenStyleIsBorderlessAndKeepsTheClientSize) {
     EXPECT_EQ(static_cast<DWORD>(SetWindowLongA(window, GWL_STYLE, LONG(kFullScreenStyle))),
               kWindowedStyle);
     EXPECT_EQ(static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE)), kFullScreenStyle);
-    // The headless driver keeps the frame it was created with; a desktop one takes the new one.
+    // The headless driver keeps the frame it was created with; a desktop one takes the new one,
+    // a shown window at the next event round.
+    DrainQueue();
     const Uint32 flags = SDL_GetWindowFlags(win32::SdlWindowOf(window));
     if (DriverChangesFrames()) {
         EXPECT_TRUE(flags & SDL_WINDOW_BORDERLESS);
@@ -70,6 +72,7 @@ TEST_F(WindowTest, FullScreenStyleIsBorderlessAndKeepsTheClientSize) {
     AdjustWindowRect(&grown, kWindowedStyle, FALSE);
     EXPECT_EQ(grown.right - grown.left, 808);
     EXPECT_EQ(grown.bottom - grown.top, 627);
+    DrainQueue();
     if (DriverChangesFrames()) {
         EXPECT_FALSE(SDL_GetWindowFlags(win32::SdlWindowOf(window)) & SDL_WINDOW_BORDERLESS);
         EXPECT_TRUE(SDL_GetWindowFlags(win32::SdlWindowOf(window)) & SDL_WINDOW_RESIZABLE);
@@ -99,9 +102,16 @@ TEST(WindowPlacement, ARectangleIsCutToTheWorkAreaAndMovedJustInsideIt) {
 
 TEST_F(WindowTest, WindowsThePlacementMakesNeverLeaveTheWorkArea) {
     const RECT work = win32::detail::PrimaryWorkArea();
+    // The frame the desktop draws, where it draws one, or the layer's own.
     const auto inside = [&](HWND w) {
-        RECT outer{};
+        RECT client{}, outer{};
         GetWindowRect(w, &outer);
+        GetClientRect(w, &client);
+        const RECT layer = win32::detail::FrameInsets(kWindowedStyle),
+                   frame = win32::detail::PlacementInsets(win32::SdlWindowOf(w), kWindowedStyle);
+        outer = RECT{outer.left + layer.left - frame.left, outer.top + layer.top - frame.top,
+                     outer.left + layer.left + client.right + frame.right,
+                     outer.top + layer.top + client.bottom + frame.bottom};
         return outer.left >= work.left && outer.top >= work.top && outer.right <= work.right &&
                outer.bottom <= work.bottom && outer.right > outer.left && outer.bottom > outer.top;
     };
@@ -135,18 +145,24 @@ TEST_F(WindowTest, WindowsThePlacementMakesNeverLeaveTheWorkArea) {
     EXPECT_EQ(outer.bottom - outer.top, 200);
     // A frame put around a client area as large as the work area pushes the window back in.
     SetWindowLongA(window, GWL_STYLE, LONG(kFullScreenStyle));
+    DrainQueue();
     SetWindowPos(window, HWND_NOTOPMOST, work.left, work.top, work.right - work.left,
                  work.bottom - work.top, 0);
     SetWindowLongA(window, GWL_STYLE, LONG(kWindowedStyle));
+    // On a desktop, once it has told the frame it drew.
+    const Uint64 end = SDL_GetTicks64() + 20000;
+    for (DrainQueue(); !inside(window) && SDL_GetTicks64() < end; DrainQueue())
+        SDL_Delay(5);
     EXPECT_TRUE(inside(window));
 
     // The windowed style given while the window filled the screen takes effect when it leaves it.
     SDL_Window *sdl = win32::SdlWindowOf(window);
     SetWindowLongA(window, GWL_STYLE, LONG(kFullScreenStyle));
-    SDL_SetWindowFullscreen(sdl, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    win32::EnterFullScreen(window);
     SetWindowLongA(window, GWL_STYLE, LONG(kWindowedStyle));
-    SDL_SetWindowFullscreen(sdl, 0);
-    win32::RestoreFrame(window);
+    win32::LeaveFullScreen(window);
+    for (DrainQueue(); !inside(window) && SDL_GetTicks64() < end + 20000; DrainQueue())
+        SDL_Delay(5);
     if (DriverChangesFrames()) {
         EXPECT_FALSE(SDL_GetWindowFlags(sdl) & SDL_WINDOW_BORDERLESS);
     }
