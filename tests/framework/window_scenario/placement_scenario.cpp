@@ -24,8 +24,9 @@ struct Stage {
     std::function<bool()> done;
 };
 
-// Runs the stages in the application's frames; a stage whose result does not come fails.
-void RunStages(TestApp &app, std::vector<Stage> stages) {
+// Runs the stages in the application's frames; a stage whose result does not come fails, telling
+// what `state` says.
+void RunStages(TestApp &app, std::vector<Stage> stages, const std::function<std::string()> &state) {
     size_t next = 0;
     bool acted = false;
     Uint64 deadline = 0;
@@ -45,7 +46,7 @@ void RunStages(TestApp &app, std::vector<Stage> stages) {
             if (next == stages.size())
                 PostMessageA(app.m_hWnd, WM_CLOSE, 0, 0);
         } else if (SDL_GetTicks64() > deadline) {
-            ADD_FAILURE() << "did not come: " << stages[next].what;
+            ADD_FAILURE() << "did not come: " << stages[next].what << "; " << state();
             next = stages.size();
             PostMessageA(app.m_hWnd, WM_CLOSE, 0, 0);
         }
@@ -195,7 +196,8 @@ TEST_F(PlacementScenario, AltEnterRoundTripsKeepWhereTheUserPutTheWindow) {
             };
         }
     }
-    RunStages(app, std::move(stages));
+    RunStages(app, std::move(stages),
+              [this] { return "client area at " + Show(ClientPlace(sdl)); });
 }
 
 TEST_F(PlacementScenario, AMaximisedWindowStaysMaximisedAndGivesBackItsPlace) {
@@ -224,7 +226,8 @@ TEST_F(PlacementScenario, AMaximisedWindowStaysMaximisedAndGivesBackItsPlace) {
                          ClientPlace(sdl) == before;
               }},
     };
-    RunStages(app, std::move(stages));
+    RunStages(app, std::move(stages),
+              [this] { return "client area at " + Show(ClientPlace(sdl)); });
 }
 
 TEST_F(PlacementScenario, WithNoWindowManagerFullScreenCoversTheDisplay) {
@@ -239,7 +242,8 @@ TEST_F(PlacementScenario, WithNoWindowManagerFullScreenCoversTheDisplay) {
         AltEnter(false, [&] { return ClientPlace(sdl) == screen; }),
         AltEnter(true, [&] { return ClientPlace(sdl) == windowed; }),
     };
-    RunStages(app, std::move(stages));
+    RunStages(app, std::move(stages),
+              [this] { return "client area at " + Show(ClientPlace(sdl)); });
 }
 
 } // namespace

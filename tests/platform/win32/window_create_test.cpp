@@ -193,12 +193,17 @@ TEST_F(WindowTest, OnADesktopTheFrameFitsTheWorkAreaAndTheUsersMoveSticks) {
     GetWindowRect(big, &rc);
     SetWindowPos(big, HWND_NOTOPMOST, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top,
                  SWP_SHOWWINDOW);
+    DrainQueue();
+    EXPECT_TRUE(recorder().CodesAmong({WM_ENTERSIZEMOVE, WM_EXITSIZEMOVE}).empty());
     test_support::UserConfigures(sdl, CWX | CWY, at.x + 60, at.y + 40);
     EXPECT_TRUE(test_support::Settled(sdl, at)) << "moved back to " << at.x << "," << at.y;
-    // Only the user's move is a size-move, at whose end the program reads the window's new place.
+    // Only the user's move is a size-move, at whose end the program reads the window's new place
+    // (a window manager may move a window the user pushed past the work area back into it).
     DrainQueue();
-    EXPECT_EQ(recorder().CodesAmong({WM_ENTERSIZEMOVE, WM_EXITSIZEMOVE}),
-              (std::vector<UINT>{WM_ENTERSIZEMOVE, WM_EXITSIZEMOVE}));
+    const std::vector<UINT> moves = recorder().CodesAmong({WM_ENTERSIZEMOVE, WM_EXITSIZEMOVE});
+    ASSERT_GE(moves.size(), 2u);
+    EXPECT_EQ(moves[0], UINT(WM_ENTERSIZEMOVE));
+    EXPECT_EQ(moves[1], UINT(WM_EXITSIZEMOVE));
     DestroyWindow(big);
 }
 
