@@ -191,6 +191,8 @@ TEST_F(WindowTest, OnADesktopTheFrameFitsTheWorkAreaAndTheUsersMoveSticks) {
     // A device made again puts the window where it already stands: the desktop has nothing to
     // answer, so the next move it reports is the user's, which stays.
     GetWindowRect(big, &rc);
+    DrainQueue();
+    recorder().messages.clear();
     SetWindowPos(big, HWND_NOTOPMOST, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top,
                  SWP_SHOWWINDOW);
     DrainQueue();
