@@ -88,17 +88,25 @@ Place SdlPlace(SDL_Window *sdl) {
     return p;
 }
 
-// The user moves the client area to (x, y) as a pager or a window list moves it.
-void UserMovesClientTo(SDL_Window *sdl, int x, int y) {
-    const auto [d, w] = test_support::XWindowOf(sdl);
+// The user moves the client area to (x, y), and sizes it to `width` unless that is 0, as a pager
+// or a window list does.
+void UserMovesClientTo(SDL_Window *sdl, int x, int y, int width = 0) {
+    const auto [d, window] = test_support::XWindowOf(sdl);
     XEvent e{};
     e.xclient.type = ClientMessage;
-    e.xclient.window = w;
+    e.xclient.window = window;
     e.xclient.message_type = XInternAtom(d, "_NET_MOVERESIZE_WINDOW", False);
     e.xclient.format = 32;
-    e.xclient.data.l[0] = StaticGravity | (1 << 8) | (1 << 9) | (2 << 12);
+    // The size goes with it, unchanged: some window managers take a missing one for zero.
+    int w = 0, h = 0;
+    SDL_GetWindowSize(sdl, &w, &h);
+    if (width > 0)
+        w = width;
+    e.xclient.data.l[0] = StaticGravity | (0xF << 8) | (2 << 12);
     e.xclient.data.l[1] = x;
     e.xclient.data.l[2] = y;
+    e.xclient.data.l[3] = w;
+    e.xclient.data.l[4] = h;
     XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask,
                &e);
     XFlush(d);
@@ -153,7 +161,7 @@ TEST_F(PlacementScenario, AltEnterRoundTripsKeepWhereTheUserPutTheWindow) {
     SDL_Rect work{};
     SDL_GetDisplayUsableBounds(0, &work);
     // Where the user puts the client area: somewhere in the middle, then with the frame flush
-    // against the work area's top-left and bottom-right corners.
+    // against the work area's top-left and bottom-right corners, then as wide as the work area.
     std::vector<std::function<Place()>> targets{
         [] {
             return Place{305, 324, 0, 0};
@@ -168,6 +176,11 @@ TEST_F(PlacementScenario, AltEnterRoundTripsKeepWhereTheUserPutTheWindow) {
             SDL_GetWindowBordersSize(sdl, nullptr, nullptr, &bottom, &right);
             SDL_GetWindowSize(sdl, &w, &h);
             return Place{work.x + work.w - right - w, work.y + work.h - bottom - h, 0, 0};
+        },
+        [&] {
+            int top = 0, left = 0, right = 0;
+            SDL_GetWindowBordersSize(sdl, &top, &left, nullptr, &right);
+            return Place{work.x + left, work.y + top, work.w - left - right, 0};
         }};
     std::vector<Stage> stages;
     std::vector<Place> wanted(targets.size()), found(targets.size()), trips(targets.size() * 3);
@@ -175,11 +188,12 @@ TEST_F(PlacementScenario, AltEnterRoundTripsKeepWhereTheUserPutTheWindow) {
         stages.push_back(Stage{"the user's move " + std::to_string(i),
                                [&, i] {
                                    wanted[i] = targets[i]();
-                                   UserMovesClientTo(sdl, wanted[i].x, wanted[i].y);
+                                   UserMovesClientTo(sdl, wanted[i].x, wanted[i].y, wanted[i].w);
                                },
                                [&, i] {
                                    const Place p = ClientPlace(sdl);
                                    return p.x == wanted[i].x && p.y == wanted[i].y &&
+                                          (!wanted[i].w || p.w == wanted[i].w) &&
                                           SdlPlace(sdl) == p;
                                }});
         stages.push_back(Stays(&found[i], "after the user's move"));
