@@ -11,6 +11,8 @@
 //   the frame can be kept inside the work area without guessing its thickness.
 // - Its full-screen state hides the frame by itself: a switch to full screen and back leaves the
 //   window's own decorations alone, which would make some window managers map it anew.
+// - Leaving full screen, it gives the window back the place and size it had; some window managers
+//   drop the maximised state on the way, so the window layer asks for it again.
 // Other video drivers (the headless one among them) put windows on the screen by SDL alone.
 #include "platform/win32/desktop.h"
 

@@ -4,8 +4,6 @@
 #include "../d3d_app_test_support.h"
 #include "tests/desktop_user.h"
 
-#include <X11/Xatom.h>
-
 #include <cstdlib>
 #include <functional>
 #include <sstream>
@@ -118,8 +116,6 @@ protected:
         seams::ResetAll();
         ASSERT_EQ(app.Startup(GetModuleHandleA(nullptr)), S_OK);
         sdl = win32::SdlWindowOf(app.m_hWnd);
-        const char *driver = SDL_GetCurrentVideoDriver();
-        onX = driver && std::string(driver) == "x11";
         managed = test_support::XWindowOf(sdl).first != nullptr;
     }
     void TearDown() override {
@@ -137,9 +133,14 @@ protected:
             },
             [this, toWindowed, placed] { return bool(app.m_bWindowed) == toWindowed && placed(); }};
     }
-    // Two frames' worth of desktop answers later the window is still where it was found.
-    Stage Stays(Place *at, const std::string &what) {
-        return Stage{what, [this, at] { *at = ClientPlace(sdl), framesThen = app.renders; },
+    // Thirty frames later the window is still where it was found (`find`), or at `*at`.
+    Stage Stays(Place *at, const std::string &what, bool find = true) {
+        return Stage{what,
+                     [this, at, find] {
+                         if (find)
+                             *at = ClientPlace(sdl);
+                         framesThen = app.renders;
+                     },
                      [this, at, what] {
                          if (app.renders < framesThen + 30)
                              return false;
@@ -151,7 +152,7 @@ protected:
 
     TestApp app;
     SDL_Window *sdl = nullptr;
-    bool onX = false, managed = false;
+    bool managed = false;
     int framesThen = 0;
 };
 
@@ -183,7 +184,7 @@ TEST_F(PlacementScenario, AltEnterRoundTripsKeepWhereTheUserPutTheWindow) {
             return Place{work.x + left, work.y + top, work.w - left - right, 0};
         }};
     std::vector<Stage> stages;
-    std::vector<Place> wanted(targets.size()), found(targets.size()), trips(targets.size() * 3);
+    std::vector<Place> wanted(targets.size()), found(targets.size());
     for (size_t i = 0; i < targets.size(); ++i) {
         stages.push_back(Stage{"the user's move " + std::to_string(i),
                                [&, i] {
@@ -200,14 +201,7 @@ TEST_F(PlacementScenario, AltEnterRoundTripsKeepWhereTheUserPutTheWindow) {
         for (int trip = 0; trip < 3; ++trip) {
             stages.push_back(AltEnter(false, [] { return true; }));
             stages.push_back(AltEnter(true, [&, i] { return ClientPlace(sdl) == found[i]; }));
-            Place *again = &trips[i * 3 + size_t(trip)];
-            stages.push_back(Stays(again, "round trip " + std::to_string(trip)));
-            stages.back().done = [this, &found, i, inner = stages.back().done] {
-                if (!inner())
-                    return false;
-                EXPECT_EQ(Show(ClientPlace(sdl)), Show(found[i])) << "where the user put it";
-                return true;
-            };
+            stages.push_back(Stays(&found[i], "round trip " + std::to_string(trip), false));
         }
     }
     RunStages(app, std::move(stages),
@@ -245,7 +239,8 @@ TEST_F(PlacementScenario, AMaximisedWindowStaysMaximisedAndGivesBackItsPlace) {
 }
 
 TEST_F(PlacementScenario, WithNoWindowManagerFullScreenCoversTheDisplay) {
-    if (!onX || managed)
+    const char *driver = SDL_GetCurrentVideoDriver();
+    if (managed || !driver || std::string(driver) != "x11")
         GTEST_SKIP() << "not a bare X server";
     SDL_Rect display{};
     SDL_GetDisplayBounds(0, &display);
