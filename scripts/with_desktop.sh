@@ -75,15 +75,21 @@ export DISPLAY="$display"
 
 # The window manager runs with its own default configuration, never the user's: its home and
 # configuration folders are fresh ones. It manages the screen once it names itself on the root
-# window (the supporting-window-manager check every managing window manager sets).
+# window (the supporting-window-manager check every managing window manager sets); openbox says
+# so itself by running its start-up command, and icewm once its task bar has taken its strip of
+# the work area, which it sets up after naming itself.
+root_property() { xprop -root "$1" 2>/dev/null; }
 managing() {
-    local check
-    check="$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null)" || return 1
-    [[ "$check" == *"window id"* ]]
+    case "$manager" in
+    openbox) test -e "$work/managing" ;;
+    icewm) [[ "$(root_property _NET_WORKAREA)" =~ =\ [0-9]+,\ [0-9]+,\ [0-9]+,\ ([0-9]+) ]] &&
+        [ "${BASH_REMATCH[1]}" -lt 1024 ] ;;
+    *) [[ "$(root_property _NET_SUPPORTING_WM_CHECK)" == *"window id"* ]] ;;
+    esac
 }
 manager="${TARVOS_WINDOW_MANAGER_CHOICE:-openbox}"
 case "$manager" in
-openbox) command=(openbox --sm-disable) ;;
+openbox) command=(openbox --sm-disable --startup "touch $work/managing") ;;
 icewm) command=(icewm) ;;
 fluxbox) command=(fluxbox) ;;
 xfwm4) command=(dbus-run-session xfwm4 --compositor=off) ;;

@@ -230,12 +230,18 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
         SDL_ShowWindow(sdl);
         if (style & WS_MINIMIZE)
             SDL_MinimizeWindow(sdl);
-        // The desktop has framed the window as it showed it: a frame thicker than the layer's
-        // would leave a window as large as the work area hanging off it.
-        else
+        // The desktop frames the window as it shows it: a frame thicker than the layer's would
+        // leave a window as large as the work area hanging off it. The window is fitted to the
+        // frame the desktop tells, now or, if it has told none yet, once it has.
+        else if (win32::detail::DesktopFrame(sdl))
             PlaceClient(handle, sdl,
                         PlacedClient(outer, style, win32::detail::PlacementInsets(sdl, style)),
                         false);
+        else {
+            std::lock_guard guard(Table().lock);
+            if (const auto it = Table().windows.find(handle); it != Table().windows.end())
+                it->second.refitDue = true;
+        }
     }
     // A top-level window that starts out shown comes to the front, as on the desktop.
     if ((style & WS_VISIBLE) && !(style & (WS_MINIMIZE | WS_CHILD)))

@@ -168,8 +168,8 @@ void ApplyFrame(HWND window, SDL_Window *sdl, DWORD style) {
         if (const auto it = t.windows.find(window); it != t.windows.end()) {
             it->second.framedAs = style;
             it->second.frameDue = false;
-            it->second.refitDue = frameBefore.has_value();
-            it->second.frameBefore = frameBefore.value_or(RECT{});
+            it->second.refitDue = true;
+            it->second.frameBefore = frameBefore;
         }
     }
     if (!before || (SDL_GetWindowFlags(sdl) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_FULLSCREEN)))
@@ -257,9 +257,9 @@ void ApplyDueFrames() {
             const auto it = t.windows.find(handle);
             if (it == t.windows.end())
                 continue;
-            const RECT &b = it->second.frameBefore;
-            if (frame->left == b.left && frame->top == b.top && frame->right == b.right &&
-                frame->bottom == b.bottom)
+            const std::optional<RECT> &b = it->second.frameBefore;
+            if (b && frame->left == b->left && frame->top == b->top && frame->right == b->right &&
+                frame->bottom == b->bottom)
                 continue;
             it->second.refitDue = false;
         }

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 namespace win32::detail {
@@ -51,8 +52,9 @@ struct WindowRecord {
     bool frameDue = false;
     // A window given a new frame is fitted into the work area again, client area and all, once
     // the desktop tells the frame it drew: until then the frame is not the one it had before.
+    // Until then, the frame it had before, if the desktop had told one.
     bool refitDue = false;
-    RECT frameBefore{};
+    std::optional<RECT> frameBefore;
     // Full screen, and what the window was before: the desktop gives a window that leaves full
     // screen the place and size it had, and here is what no window manager keeps for it.
     bool fullScreen = false;

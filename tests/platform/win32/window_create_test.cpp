@@ -180,14 +180,20 @@ TEST_F(WindowTest, OnADesktopTheFrameFitsTheWorkAreaAndTheUsersMoveSticks) {
         CreateWindowExA(0, "D3D Window", "big", kWindowedStyle, CW_USEDEFAULT, 0,
                         rc.right - rc.left, rc.bottom - rc.top, nullptr, nullptr, nullptr, nullptr);
     SDL_Window *sdl = win32::SdlWindowOf(big);
-    ASSERT_TRUE(test_support::Settled(sdl));
-    int top = 0, left = 0, bottom = 0, right = 0;
-    SDL_GetWindowBordersSize(sdl, &top, &left, &bottom, &right);
-    GetClientRect(big, &rc);
+    // Fitted to the frame once the desktop has told it.
     POINT at{};
-    SDL_GetWindowPosition(sdl, &at.x, &at.y);
-    EXPECT_TRUE(at.x - left >= work.left && at.y - top >= work.top &&
-                at.x + rc.right + right <= work.right && at.y + rc.bottom + bottom <= work.bottom);
+    const auto inside = [&] {
+        int top = 0, left = 0, bottom = 0, right = 0;
+        SDL_GetWindowBordersSize(sdl, &top, &left, &bottom, &right);
+        GetClientRect(big, &rc);
+        SDL_GetWindowPosition(sdl, &at.x, &at.y);
+        return at.x - left >= work.left && at.y - top >= work.top &&
+               at.x + rc.right + right <= work.right && at.y + rc.bottom + bottom <= work.bottom;
+    };
+    const Uint64 end = SDL_GetTicks64() + 20000;
+    while (!(test_support::Settled(sdl) && inside()) && SDL_GetTicks64() < end)
+        SDL_Delay(5);
+    EXPECT_TRUE(inside());
     // A device made again puts the window where it already stands: the desktop has nothing to
     // answer, so the next move it reports is the user's, which stays.
     GetWindowRect(big, &rc);
