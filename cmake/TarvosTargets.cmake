@@ -48,13 +48,17 @@ function(tarvos_folder_tests name)
         DEPS ${ARG_DEPS} ENV ${ARG_ENV})
 endfunction()
 
-# tarvos_x11_test(NAME LABEL label PROGRAM target [TIMEOUT s] [ARGS ...]): the program once more on
-# a desktop of its own (scripts/with_desktop.sh: a virtual X server and a window manager), where
-# windows are framed, placed and moved as on a user's desktop.
+# tarvos_x11_test(NAME LABEL label PROGRAM target [WINDOW_MANAGER wm] [TIMEOUT s] [ARGS ...]): the
+# program once more on a desktop of its own (scripts/with_desktop.sh: a virtual X server and a
+# window manager, openbox unless another or none is named), where windows are framed, placed and
+# moved as on a user's desktop.
 function(tarvos_x11_test name)
-    cmake_parse_arguments(ARG "" "LABEL;PROGRAM;TIMEOUT" "ARGS" ${ARGN})
+    cmake_parse_arguments(ARG "" "LABEL;PROGRAM;TIMEOUT;WINDOW_MANAGER" "ARGS" ${ARGN})
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 120)
+    endif()
+    if(NOT ARG_WINDOW_MANAGER)
+        set(ARG_WINDOW_MANAGER openbox)
     endif()
     add_test(NAME ${name}
         COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/with_desktop.sh $<TARGET_FILE:${ARG_PROGRAM}>
@@ -63,7 +67,7 @@ function(tarvos_x11_test name)
         LABELS "${ARG_LABEL};x11"
         TIMEOUT ${ARG_TIMEOUT}
         WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-        ENVIRONMENT "SDL_VIDEODRIVER=x11;SDL_AUDIODRIVER=dummy;TARVOS_SOURCE_DIR=${PROJECT_SOURCE_DIR};TARVOS_BINARY_DIR=${CMAKE_BINARY_DIR}")
+        ENVIRONMENT "TARVOS_WINDOW_MANAGER_CHOICE=${ARG_WINDOW_MANAGER};SDL_VIDEODRIVER=x11;SDL_AUDIODRIVER=dummy;TARVOS_SOURCE_DIR=${PROJECT_SOURCE_DIR};TARVOS_BINARY_DIR=${CMAKE_BINARY_DIR}")
 endfunction()
 
 # tarvos_benchmark(NAME SOURCES ... DEPS ... [MEDIA]): a Google Benchmark program bench_<what>,

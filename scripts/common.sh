@@ -8,16 +8,17 @@ JOBS="$(nproc 2>/dev/null || echo 4)"
 # What building and playing the game need: a player installs these and nothing more.
 TARVOS_PLAY_PACKAGES=(
     cmake ninja-build g++ pkg-config
-    libsdl2-dev libgl-dev libgl1-mesa-dri
+    libsdl2-dev libx11-dev libgl-dev libgl1-mesa-dri
     libpng-dev libjpeg-dev zlib1g-dev libfreetype-dev
     fonts-dejavu-core fonts-dejavu-extra fonts-liberation2
 )
 # What the tests need besides: test and benchmark libraries, the sanitizer and fuzz compiler, the
-# format check, and the virtual desktop the window tests run on.
+# format check, the virtual desktops the window tests run on, and the sound server the sound tests
+# run against.
 TARVOS_TEST_PACKAGES=(
     libgtest-dev libbenchmark-dev
     clang libclang-rt-14-dev clang-format
-    xvfb xauth openbox xdotool
+    xvfb xauth openbox icewm xdotool x11-utils
     pulseaudio pulseaudio-utils
 )
 

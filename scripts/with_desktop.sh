@@ -6,8 +6,10 @@
 #   with_desktop.sh PROGRAM [ARGS...]
 #
 # TARVOS_X_DISPLAYS=FIRST-LAST picks the display numbers to try (default 99-199); programs run in
-# parallel each take the next free one. The screen is 1280 x 1024. The program finds the window
-# manager's name in TARVOS_WINDOW_MANAGER.
+# parallel each take the next free one. The screen is 1280 x 1024.
+# TARVOS_WINDOW_MANAGER_CHOICE picks the window manager: openbox (the default), icewm, fluxbox,
+# xfwm4, metacity, mutter, kwin, or none for a bare X server. The program finds the one it got in
+# TARVOS_WINDOW_MANAGER, which is left unset on a bare server.
 set -uo pipefail
 
 if [ $# -eq 0 ]; then
@@ -71,18 +73,50 @@ if [ -z "$display" ]; then
 fi
 export DISPLAY="$display"
 
-# The window manager's own default configuration, never the user's; it says it manages the
-# screen by running the start-up command.
-mkdir -p "$work/config"
-XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work" \
-    openbox --sm-disable --startup "touch $work/managing" >"$work/manager.log" 2>&1 &
-manager_pid=$!
-if ! wait_for "$manager_pid" test -e "$work/managing"; then
-    echo "with_desktop: the window manager did not start on $display" >&2
-    cat "$work/manager.log" >&2
-    exit 1
+# The window manager runs with its own default configuration, never the user's: its home and
+# configuration folders are fresh ones. It manages the screen once it names itself on the root
+# window (the supporting-window-manager check every managing window manager sets); openbox says
+# so itself by running its start-up command, and icewm once its task bar has taken its strip of
+# the work area, which it sets up after naming itself.
+root_property() { xprop -root "$1" 2>/dev/null; }
+managing() {
+    case "$manager" in
+    openbox) test -e "$work/managing" ;;
+    icewm) [[ "$(root_property _NET_WORKAREA)" =~ =\ [0-9]+,\ [0-9]+,\ [0-9]+,\ ([0-9]+) ]] &&
+        [ "${BASH_REMATCH[1]}" -lt 1024 ] ;;
+    *) [[ "$(root_property _NET_SUPPORTING_WM_CHECK)" == *"window id"* ]] ;;
+    esac
+}
+manager="${TARVOS_WINDOW_MANAGER_CHOICE:-openbox}"
+case "$manager" in
+openbox) command=(openbox --sm-disable --startup "touch $work/managing") ;;
+icewm) command=(icewm) ;;
+fluxbox) command=(fluxbox) ;;
+xfwm4) command=(dbus-run-session xfwm4 --compositor=off) ;;
+metacity) command=(metacity --sm-disable) ;;
+mutter) command=(dbus-run-session -- mutter --x11 --replace --sm-disable) ;;
+kwin) command=(dbus-run-session -- kwin_x11 --replace) ;;
+none) command=() ;;
+*)
+    echo "with_desktop: unknown window manager '$manager'" >&2
+    exit 2
+    ;;
+esac
+if [ ${#command[@]} -gt 0 ]; then
+    mkdir -p "$work/home" "$work/config"
+    HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work" \
+        "${command[@]}" >"$work/manager.log" 2>&1 &
+    manager_pid=$!
+    if ! wait_for "$manager_pid" managing; then
+        echo "with_desktop: the window manager $manager did not start on $display" >&2
+        cat "$work/manager.log" >&2
+        exit 1
+    fi
+    export TARVOS_WINDOW_MANAGER="$manager"
+else
+    unset TARVOS_WINDOW_MANAGER
 fi
 
-TARVOS_WINDOW_MANAGER=openbox "$@"
+"$@"
 status=$?
 exit "$status"

@@ -279,7 +279,7 @@ void ForgetMouseButtons() {
 void PumpSdlEvents(bool scripted) {
     if (!SDL_WasInit(SDL_INIT_VIDEO))
         return;
-    StartEventRound();
+    ApplyDueFrames();
     SDL_PumpEvents();
     if (scripted) {
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);

@@ -126,8 +126,9 @@ namespace win32 {
 SDL_Window *SdlWindowOf(HWND window);
 // The handle of the window that owns an SDL window, or NULL.
 HWND HwndOf(SDL_Window *window);
-// Gives a window that has just left full screen the frame of its style again, inside the work
-// area: the desktop keeps no frame changes made while a window fills the screen.
-void RestoreFrame(HWND window);
+// Full screen for a device: the window covers its display, frameless, and leaving gives it back
+// the place, size and maximised state it had. False when SDL refused the switch.
+bool EnterFullScreen(HWND window);
+bool LeaveFullScreen(HWND window);
 
 } // namespace win32

@@ -33,13 +33,12 @@ HWND MainWindow();
 // Forgets the client size the layer itself last gave the window; returns whether `width` x
 // `height` was that size (so a resize event is only the echo of the layer's own change).
 bool ConsumeExpectedSize(HWND window, int width, int height);
-// The desktop reported the window moved: the answer to the layer's own last placement, which is
-// asked once more when the window did not land where it was put, or a move by the user (true).
+// The desktop reported the window moved: the answer to the layer's own last placement, or a move
+// by the user or the desktop (true).
 bool NoteWindowMoved(HWND window);
-// An event round is one pass over what the desktop reported. The answer to a placement comes in
-// the first round after it or never: a placement still unanswered when that round ends has
-// landed, and whatever moves the window later is the user's doing.
-void StartEventRound();
+// An event round is one pass over what the desktop reported. Shown windows whose style changed
+// since the last round take the frame of the new style, unless they fill the screen.
+void ApplyDueFrames();
 
 // Frame thickness the layer gives a style (left, top, right, bottom).
 RECT FrameInsets(DWORD style);

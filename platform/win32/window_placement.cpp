@@ -2,6 +2,7 @@
 // rectangle read while the window filled the screen, must not leave the title bar out of reach.
 #include "platform/win32/window_placement.h"
 
+#include "platform/win32/desktop.h"
 #include "platform/win32/window_internal.h"
 
 #include <SDL.h>
@@ -77,18 +78,11 @@ RECT CentreInWorkArea(LONG width, LONG height, const RECT &workArea) {
 }
 
 RECT PlacementInsets(SDL_Window *sdl, DWORD style) {
-    RECT inset = FrameInsets(style);
-    int top = 0, left = 0, bottom = 0, right = 0;
-    // The desktop's frame is known once its window manager has framed the window.
-    if (sdl && (style & WS_CAPTION) == WS_CAPTION &&
-        !(SDL_GetWindowFlags(sdl) & SDL_WINDOW_BORDERLESS) &&
-        SDL_GetWindowBordersSize(sdl, &top, &left, &bottom, &right) == 0) {
-        inset.left = std::max<LONG>(inset.left, left);
-        inset.top = std::max<LONG>(inset.top, top);
-        inset.right = std::max<LONG>(inset.right, right);
-        inset.bottom = std::max<LONG>(inset.bottom, bottom);
-    }
-    return inset;
+    // The frame the window manager publishes is the one it draws, thinner or thicker than the
+    // layer's; until it has published one, or where none draws frames, the layer's own.
+    if (const std::optional<RECT> frame = DesktopFrame(sdl))
+        return *frame;
+    return FrameInsets(style);
 }
 
 } // namespace win32::detail

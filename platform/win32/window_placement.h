@@ -22,8 +22,8 @@ RECT FitIntoWorkArea(const RECT &window, const RECT &workArea);
 // A window of `width` x `height` (frame included, cut down as above) in the middle of `workArea`.
 RECT CentreInWorkArea(LONG width, LONG height, const RECT &workArea);
 
-// The frame to keep inside the work area around the client area of `sdl`: the layer's own frame
-// for `style`, or on any side where the desktop draws a thicker one, the desktop's.
+// The frame to keep inside the work area around the client area of `sdl`: the one the desktop
+// draws, or while it has told none, the layer's own frame for `style`.
 RECT PlacementInsets(SDL_Window *sdl, DWORD style);
 
 } // namespace win32::detail

@@ -47,7 +47,9 @@ TEST_F(WindowTest, FullScreenStyleIsBorderlessAndKeepsTheClientSize) {
     EXPECT_EQ(static_cast<DWORD>(SetWindowLongA(window, GWL_STYLE, LONG(kFullScreenStyle))),
               kWindowedStyle);
     EXPECT_EQ(static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE)), kFullScreenStyle);
-    // The headless driver keeps the frame it was created with; a desktop one takes the new one.
+    // The headless driver keeps the frame it was created with; a desktop one takes the new one,
+    // a shown window at the next event round.
+    DrainQueue();
     const Uint32 flags = SDL_GetWindowFlags(win32::SdlWindowOf(window));
     if (DriverChangesFrames()) {
         EXPECT_TRUE(flags & SDL_WINDOW_BORDERLESS);
@@ -72,6 +74,7 @@ TEST_F(WindowTest, FullScreenStyleIsBorderlessAndKeepsTheClientSize) {
     AdjustWindowRect(&grown, kWindowedStyle, FALSE);
     EXPECT_EQ(grown.right - grown.left, 808);
     EXPECT_EQ(grown.bottom - grown.top, 627);
+    DrainQueue();
     if (DriverChangesFrames()) {
         EXPECT_FALSE(SDL_GetWindowFlags(win32::SdlWindowOf(window)) & SDL_WINDOW_BORDERLESS);
         EXPECT_TRUE(SDL_GetWindowFlags(win32::SdlWindowOf(window)) & SDL_WINDOW_RESIZABLE);
@@ -101,9 +104,16 @@ TEST(WindowPlacement, ARectangleIsCutToTheWorkAreaAndMovedJustInsideIt) {
 
 TEST_F(WindowTest, WindowsThePlacementMakesNeverLeaveTheWorkArea) {
     const RECT work = win32::detail::PrimaryWorkArea();
+    // The frame the desktop draws, where it draws one, or the layer's own.
     const auto inside = [&](HWND w) {
-        RECT outer{};
+        RECT client{}, outer{};
         GetWindowRect(w, &outer);
+        GetClientRect(w, &client);
+        const RECT layer = win32::detail::FrameInsets(kWindowedStyle),
+                   frame = win32::detail::PlacementInsets(win32::SdlWindowOf(w), kWindowedStyle);
+        outer = RECT{outer.left + layer.left - frame.left, outer.top + layer.top - frame.top,
+                     outer.left + layer.left + client.right + frame.right,
+                     outer.top + layer.top + client.bottom + frame.bottom};
         return outer.left >= work.left && outer.top >= work.top && outer.right <= work.right &&
                outer.bottom <= work.bottom && outer.right > outer.left && outer.bottom > outer.top;
     };
@@ -137,18 +147,24 @@ TEST_F(WindowTest, WindowsThePlacementMakesNeverLeaveTheWorkArea) {
     EXPECT_EQ(outer.bottom - outer.top, 200);
     // A frame put around a client area as large as the work area pushes the window back in.
     SetWindowLongA(window, GWL_STYLE, LONG(kFullScreenStyle));
+    DrainQueue();
     SetWindowPos(window, HWND_NOTOPMOST, work.left, work.top, work.right - work.left,
                  work.bottom - work.top, 0);
     SetWindowLongA(window, GWL_STYLE, LONG(kWindowedStyle));
+    // On a desktop, once it has told the frame it drew.
+    const Uint64 end = SDL_GetTicks64() + 20000;
+    for (DrainQueue(); !inside(window) && SDL_GetTicks64() < end; DrainQueue())
+        SDL_Delay(5);
     EXPECT_TRUE(inside(window));
 
     // The windowed style given while the window filled the screen takes effect when it leaves it.
     SDL_Window *sdl = win32::SdlWindowOf(window);
     SetWindowLongA(window, GWL_STYLE, LONG(kFullScreenStyle));
-    SDL_SetWindowFullscreen(sdl, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    win32::EnterFullScreen(window);
     SetWindowLongA(window, GWL_STYLE, LONG(kWindowedStyle));
-    SDL_SetWindowFullscreen(sdl, 0);
-    win32::RestoreFrame(window);
+    win32::LeaveFullScreen(window);
+    for (DrainQueue(); !inside(window) && SDL_GetTicks64() < end + 20000; DrainQueue())
+        SDL_Delay(5);
     if (DriverChangesFrames()) {
         EXPECT_FALSE(SDL_GetWindowFlags(sdl) & SDL_WINDOW_BORDERLESS);
     }
@@ -166,25 +182,38 @@ TEST_F(WindowTest, OnADesktopTheFrameFitsTheWorkAreaAndTheUsersMoveSticks) {
         CreateWindowExA(0, "D3D Window", "big", kWindowedStyle, CW_USEDEFAULT, 0,
                         rc.right - rc.left, rc.bottom - rc.top, nullptr, nullptr, nullptr, nullptr);
     SDL_Window *sdl = win32::SdlWindowOf(big);
-    ASSERT_TRUE(test_support::Settled(sdl));
-    int top = 0, left = 0, bottom = 0, right = 0;
-    SDL_GetWindowBordersSize(sdl, &top, &left, &bottom, &right);
-    GetClientRect(big, &rc);
+    // Fitted to the frame once the desktop has told it.
     POINT at{};
-    SDL_GetWindowPosition(sdl, &at.x, &at.y);
-    EXPECT_TRUE(at.x - left >= work.left && at.y - top >= work.top &&
-                at.x + rc.right + right <= work.right && at.y + rc.bottom + bottom <= work.bottom);
+    const auto inside = [&] {
+        int top = 0, left = 0, bottom = 0, right = 0;
+        SDL_GetWindowBordersSize(sdl, &top, &left, &bottom, &right);
+        GetClientRect(big, &rc);
+        SDL_GetWindowPosition(sdl, &at.x, &at.y);
+        return at.x - left >= work.left && at.y - top >= work.top &&
+               at.x + rc.right + right <= work.right && at.y + rc.bottom + bottom <= work.bottom;
+    };
+    const Uint64 end = SDL_GetTicks64() + 20000;
+    while (!(test_support::Settled(sdl) && inside()) && SDL_GetTicks64() < end)
+        SDL_Delay(5);
+    EXPECT_TRUE(inside());
     // A device made again puts the window where it already stands: the desktop has nothing to
     // answer, so the next move it reports is the user's, which stays.
     GetWindowRect(big, &rc);
+    DrainQueue();
+    recorder().messages.clear();
     SetWindowPos(big, HWND_NOTOPMOST, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top,
                  SWP_SHOWWINDOW);
+    DrainQueue();
+    EXPECT_TRUE(recorder().CodesAmong({WM_ENTERSIZEMOVE, WM_EXITSIZEMOVE}).empty());
     test_support::UserConfigures(sdl, CWX | CWY, at.x + 60, at.y + 40);
     EXPECT_TRUE(test_support::Settled(sdl, at)) << "moved back to " << at.x << "," << at.y;
-    // Only the user's move is a size-move, at whose end the program reads the window's new place.
+    // Only the user's move is a size-move, at whose end the program reads the window's new place
+    // (a window manager may move a window the user pushed past the work area back into it).
     DrainQueue();
-    EXPECT_EQ(recorder().CodesAmong({WM_ENTERSIZEMOVE, WM_EXITSIZEMOVE}),
-              (std::vector<UINT>{WM_ENTERSIZEMOVE, WM_EXITSIZEMOVE}));
+    const std::vector<UINT> moves = recorder().CodesAmong({WM_ENTERSIZEMOVE, WM_EXITSIZEMOVE});
+    ASSERT_GE(moves.size(), 2u);
+    EXPECT_EQ(moves[0], UINT(WM_ENTERSIZEMOVE));
+    EXPECT_EQ(moves[1], UINT(WM_EXITSIZEMOVE));
     DestroyWindow(big);
 }
 
