@@ -3,6 +3,7 @@
 #include "d3d_app_test_support.h"
 #include "framework/app_timer.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include <unistd.h>
@@ -284,6 +285,46 @@ TEST_F(LoopTest, MinimisedApplicationWaitsForMessagesAndRunsNoFrames) {
     EXPECT_FALSE(activeWhileMinimised);
     EXPECT_EQ(app.renders, 2); // the two empty looks after the restore
     EXPECT_EQ(step, 5);
+}
+
+TEST_F(LoopTest, TimeAwayIsNotTheProgramsTime) {
+    start();
+    float longestStep = 0.0f;
+    app.onFrame = [&] { longestStep = std::max(longestStep, app.m_fElapsedTime); };
+    ASSERT_EQ(app.Frame(), S_OK);
+    const float before = app.m_fAppTime;
+    const auto twoFramesBack = [&] {
+        ASSERT_EQ(app.Frame(), S_OK);
+        ASSERT_EQ(app.Frame(), S_OK);
+    };
+
+    // Minimised for nine seconds.
+    send(WM_SIZE, SIZE_MINIMIZED);
+    seams::AdvanceVirtualClock(9.0);
+    send(WM_SIZE, SIZE_RESTORED);
+    twoFramesBack();
+
+    // A pause taken and left while minimised starts nothing before the program is back.
+    send(WM_SIZE, SIZE_MINIMIZED);
+    app.SetPaused(TRUE);
+    seams::AdvanceVirtualClock(5.0);
+    app.SetPaused(FALSE);
+    seams::AdvanceVirtualClock(5.0);
+    send(WM_SIZE, SIZE_RESTORED);
+    twoFramesBack();
+
+    // The device lost to another window for nine seconds, its frames skipped, then reset.
+    seams::InjectDeviceLoss(3);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(app.AdvanceFrame(), S_OK);
+        seams::AdvanceVirtualClock(3.0);
+    }
+    ASSERT_EQ(app.AdvanceFrame(), S_OK);
+    twoFramesBack();
+
+    EXPECT_LT(longestStep, 0.5f);
+    EXPECT_GT(app.m_fAppTime, before);
+    EXPECT_LT(app.m_fAppTime - before, 0.5f);
 }
 
 } // namespace
