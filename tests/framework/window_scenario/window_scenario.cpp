@@ -2,10 +2,17 @@
 // fifty times, a resize that resets the device, a device loss and its recovery, then the close
 // button; nothing of the device layer may be left behind. Runs headless and on an X server.
 #include "../d3d_app_test_support.h"
+#include "platform/seams/frame_clock.h"
 #include "tests/desktop_user.h"
 
+#include <X11/Xatom.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 namespace {
 
@@ -152,6 +159,174 @@ TEST_F(WindowScenario, AWindowSizedPastTheDisplayKeepsDrawingThenComesBack) {
     };
     EXPECT_EQ(app.RunMessageLoop(), 0);
     EXPECT_EQ(stage, 2);
+}
+
+// Another program on the same desktop, through a connection of its own: a plain window it shows
+// and activates as a task bar or Alt+Tab does, and what it reads of any window's state.
+class OtherProgram {
+public:
+    OtherProgram() : m_display(XOpenDisplay(nullptr)) {
+        const Window root = DefaultRootWindow(m_display);
+        m_window = XCreateSimpleWindow(m_display, root, 100, 100, 300, 200, 0, 0, 0);
+        XMapWindow(m_display, m_window);
+        XFlush(m_display);
+    }
+    ~OtherProgram() {
+        XDestroyWindow(m_display, m_window);
+        XCloseDisplay(m_display);
+    }
+    Window window() const { return m_window; }
+
+    void activate(Window window) {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = atom("_NET_ACTIVE_WINDOW");
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = 2; // asked by the user's task bar
+        XSendEvent(m_display, DefaultRootWindow(m_display), False,
+                   SubstructureNotifyMask | SubstructureRedirectMask, &event);
+        XFlush(m_display);
+    }
+    Window activeWindow() {
+        const auto values = property(DefaultRootWindow(m_display), "_NET_ACTIVE_WINDOW", XA_WINDOW);
+        return values.empty() ? 0 : values[0];
+    }
+    bool iconic(Window window) {
+        const Atom wmState = atom("WM_STATE");
+        const auto values = property(window, "WM_STATE", wmState);
+        return !values.empty() && values[0] == 3 /* iconic */;
+    }
+    bool fullScreen(Window window) {
+        const auto states = property(window, "_NET_WM_STATE", XA_ATOM);
+        return std::count(states.begin(), states.end(), atom("_NET_WM_STATE_FULLSCREEN")) > 0;
+    }
+    bool coversTheScreen(Window window) {
+        XWindowAttributes a{};
+        XGetWindowAttributes(m_display, window, &a);
+        int x = -1, y = -1;
+        Window child = 0;
+        XTranslateCoordinates(m_display, window, DefaultRootWindow(m_display), 0, 0, &x, &y,
+                              &child);
+        const Screen *screen = DefaultScreenOfDisplay(m_display);
+        return x == 0 && y == 0 && a.width == screen->width && a.height == screen->height &&
+               a.map_state == IsViewable;
+    }
+
+private:
+    Atom atom(const char *name) { return XInternAtom(m_display, name, False); }
+    std::vector<unsigned long> property(Window window, const char *name, Atom type) {
+        Atom actual = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char *data = nullptr;
+        std::vector<unsigned long> values;
+        if (XGetWindowProperty(m_display, window, atom(name), 0, 64, False, type, &actual, &format,
+                               &count, &after, &data) == Success &&
+            data && format == 32) {
+            const auto *longs = reinterpret_cast<const unsigned long *>(data);
+            values.assign(longs, longs + count);
+        }
+        if (data)
+            XFree(data);
+        return values;
+    }
+
+    Display *m_display;
+    Window m_window = 0;
+};
+
+// Waits up to 20 s for a condition; whether it came.
+template <typename Condition> bool Eventually(Condition condition) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+// Another program activated: a window keeps running behind it; full screen steps aside, runs no
+// frames while away and comes back full screen at its mode, its time taking no step for the
+// absence.
+TEST_F(WindowScenario, AnotherProgramActivatedWhileWindowedAndWhileFullScreen) {
+    ASSERT_EQ(app.Startup(GetModuleHandleA(nullptr)), S_OK);
+    const Window game = test_support::XWindowOf(win32::SdlWindowOf(app.m_hWnd)).second;
+    if (!game)
+        GTEST_SKIP() << "needs an X desktop with a window manager";
+
+    enum Phase { Windowed, ToFullScreen, FullScreen, Away, Back, Done };
+    std::atomic<int> phase{Windowed};
+    std::atomic<bool> fullScreenNow{false};
+    std::string failure;
+    std::thread other([&] {
+        OtherProgram desktop;
+        const auto fail = [&](const char *what) {
+            failure = what;
+            phase = Done;
+            PostMessageA(app.m_hWnd, WM_CLOSE, 0, 0);
+        };
+        desktop.activate(desktop.window());
+        if (!Eventually([&] { return desktop.activeWindow() == desktop.window(); }))
+            return fail("the other window never became active");
+        const long windowedFrame = seams::CurrentFrame();
+        if (!Eventually([&] { return seams::CurrentFrame() > windowedFrame + 10; }))
+            return fail("a window behind another program stopped running");
+
+        desktop.activate(game);
+        if (!Eventually([&] { return desktop.activeWindow() == game; }))
+            return fail("the game window never became active");
+        phase = ToFullScreen;
+        if (!Eventually([&] { return fullScreenNow && desktop.fullScreen(game); }))
+            return fail("Alt+Enter gave no full screen");
+
+        desktop.activate(desktop.window());
+        if (!Eventually([&] { return desktop.iconic(game); }))
+            return fail("the full-screen game did not step aside for the other window");
+        phase = Away;
+        const long awayFrame = seams::CurrentFrame();
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        if (seams::CurrentFrame() > awayFrame + 1)
+            return fail("frames ran while the game was minimised");
+
+        phase = Back;
+        desktop.activate(game);
+        if (!Eventually([&] { return phase == Done; }))
+            return fail("the game did not come back");
+        if (!desktop.fullScreen(game) || !desktop.coversTheScreen(game))
+            failure = "the game came back without full screen";
+    });
+
+    UINT modeWidth = 0, modeHeight = 0;
+    float longestStepBack = 0.0f;
+    int framesBack = 0;
+    bool switchAsked = false;
+    app.onFrame = [&] {
+        fullScreenNow = !app.m_bWindowed;
+        if (phase == ToFullScreen && !switchAsked) {
+            switchAsked = true;
+            seams::InjectKey(app.m_hWnd, kReturnKey, true, true);
+            seams::InjectKey(app.m_hWnd, kReturnKey, false, true);
+        } else if (phase == ToFullScreen && !app.m_bWindowed) {
+            modeWidth = app.m_backBufferDesc.Width;
+            modeHeight = app.m_backBufferDesc.Height;
+        } else if (phase == Back && app.m_bFrameMoving) {
+            longestStepBack = std::max(longestStepBack, app.m_fElapsedTime);
+            if (++framesBack == 30)
+                phase = Done;
+        }
+        if (phase == Done)
+            PostMessageA(app.m_hWnd, WM_CLOSE, 0, 0);
+    };
+    EXPECT_EQ(app.RunMessageLoop(), 0);
+    phase = Done;
+    other.join();
+    EXPECT_EQ(failure, "");
+    EXPECT_FALSE(app.m_bWindowed);
+    EXPECT_EQ(app.m_backBufferDesc.Width, modeWidth);
+    EXPECT_EQ(app.m_backBufferDesc.Height, modeHeight);
+    EXPECT_LT(longestStepBack, 0.5f);
 }
 
 } // namespace
