@@ -8,6 +8,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <initializer_list>
+
 namespace win32 {
 namespace {
 
@@ -67,16 +69,21 @@ void ReclaimFullScreen(SDL_Window *window) {
     const Atom fullScreen = XInternAtom(x.display, "_NET_WM_STATE_FULLSCREEN", False);
     if (hasState(x, fullScreen))
         return;
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = x.window;
-    event.xclient.message_type = XInternAtom(x.display, "_NET_WM_STATE", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = 1; // add
-    event.xclient.data.l[1] = static_cast<long>(fullScreen);
-    event.xclient.data.l[3] = 1; // asked by an application
-    XSendEvent(x.display, DefaultRootWindow(x.display), False,
-               SubstructureNotifyMask | SubstructureRedirectMask, &event);
+    // The window manager may still hold the window full screen while its state says otherwise
+    // (it took SDL's word while the window was iconified): a request to leave first makes the
+    // request to enter one it acts on.
+    for (const long action : {0L /* remove */, 1L /* add */}) {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = x.window;
+        event.xclient.message_type = XInternAtom(x.display, "_NET_WM_STATE", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = action;
+        event.xclient.data.l[1] = static_cast<long>(fullScreen);
+        event.xclient.data.l[3] = 1; // asked by an application
+        XSendEvent(x.display, DefaultRootWindow(x.display), False,
+                   SubstructureNotifyMask | SubstructureRedirectMask, &event);
+    }
     XFlush(x.display);
 }
 
