@@ -36,6 +36,8 @@ HRESULT CD3DApplication::AdvanceFrame() {
             return S_OK;
         }
         if (hr == D3DERR_DEVICENOTRESET) {
+            // The device was lost: the program is away until the reset has brought it back.
+            SetAway(true);
             if (m_bWindowed) {
                 AdapterRecord &adapter = m_adapters[m_dwCurrentAdapter];
                 m_pD3D->GetAdapterDisplayMode(adapter.uOrdinal, &adapter.desktopMode);
