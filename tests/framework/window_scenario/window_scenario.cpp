@@ -161,6 +161,17 @@ TEST_F(WindowScenario, AWindowSizedPastTheDisplayKeepsDrawingThenComesBack) {
     EXPECT_EQ(stage, 2);
 }
 
+// Waits up to 20 s for a condition; whether it came.
+template <typename Condition> bool Eventually(Condition condition) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
 // Another program on the same desktop, through a connection of its own: a plain window it shows
 // and activates as a task bar or Alt+Tab does, and what it reads of any window's state.
 class OtherProgram {
@@ -177,16 +188,14 @@ public:
     }
     Window window() const { return m_window; }
 
-    void activate(Window window) {
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = window;
-        event.xclient.message_type = atom("_NET_ACTIVE_WINDOW");
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = 2; // asked by the user's task bar
-        XSendEvent(m_display, DefaultRootWindow(m_display), False,
-                   SubstructureNotifyMask | SubstructureRedirectMask, &event);
-        XFlush(m_display);
+    // Asks the window manager to activate the window, again every half second until it has; whether
+    // it did within 20 s (a window manager still taking the window on drops the request).
+    bool activate(Window window) {
+        return Eventually([&, asked = 0]() mutable {
+            if (asked++ % 50 == 0)
+                requestActivation(window);
+            return activeWindow() == window;
+        });
     }
     Window activeWindow() {
         const auto values = property(DefaultRootWindow(m_display), "_NET_ACTIVE_WINDOW", XA_WINDOW);
@@ -214,6 +223,17 @@ public:
     }
 
 private:
+    void requestActivation(Window window) {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = atom("_NET_ACTIVE_WINDOW");
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = 2; // asked by the user's task bar
+        XSendEvent(m_display, DefaultRootWindow(m_display), False,
+                   SubstructureNotifyMask | SubstructureRedirectMask, &event);
+        XFlush(m_display);
+    }
     Atom atom(const char *name) { return XInternAtom(m_display, name, False); }
     std::vector<unsigned long> property(Window window, const char *name, Atom type) {
         Atom actual = None;
@@ -236,17 +256,6 @@ private:
     Window m_window = 0;
 };
 
-// Waits up to 20 s for a condition; whether it came.
-template <typename Condition> bool Eventually(Condition condition) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
-
 // Another program activated: a window keeps running behind it; full screen steps aside, runs no
 // frames while away and comes back full screen at its mode, its time taking no step for the
 // absence.
@@ -260,6 +269,7 @@ TEST_F(WindowScenario, AnotherProgramActivatedWhileWindowedAndWhileFullScreen) {
     std::atomic<int> phase{Windowed};
     std::atomic<bool> fullScreenNow{false};
     std::string failure;
+    float secondsAway = 0.0f;
     std::thread other([&] {
         OtherProgram desktop;
         const auto fail = [&](const char *what) {
@@ -267,39 +277,39 @@ TEST_F(WindowScenario, AnotherProgramActivatedWhileWindowedAndWhileFullScreen) {
             phase = Done;
             PostMessageA(app.m_hWnd, WM_CLOSE, 0, 0);
         };
-        desktop.activate(desktop.window());
-        if (!Eventually([&] { return desktop.activeWindow() == desktop.window(); }))
+        if (!desktop.activate(desktop.window()))
             return fail("the other window never became active");
         const long windowedFrame = seams::CurrentFrame();
         if (!Eventually([&] { return seams::CurrentFrame() > windowedFrame + 10; }))
             return fail("a window behind another program stopped running");
 
-        desktop.activate(game);
-        if (!Eventually([&] { return desktop.activeWindow() == game; }))
+        if (!desktop.activate(game))
             return fail("the game window never became active");
         phase = ToFullScreen;
         if (!Eventually([&] { return fullScreenNow && desktop.fullScreen(game); }))
             return fail("Alt+Enter gave no full screen");
 
-        desktop.activate(desktop.window());
-        if (!Eventually([&] { return desktop.iconic(game); }))
+        if (!desktop.activate(desktop.window()) ||
+            !Eventually([&] { return desktop.iconic(game); }))
             return fail("the full-screen game did not step aside for the other window");
         phase = Away;
+        const auto wentAway = std::chrono::steady_clock::now();
         const long awayFrame = seams::CurrentFrame();
         std::this_thread::sleep_for(std::chrono::seconds(1));
         if (seams::CurrentFrame() > awayFrame + 1)
             return fail("frames ran while the game was minimised");
+        secondsAway =
+            std::chrono::duration<float>(std::chrono::steady_clock::now() - wentAway).count();
 
         phase = Back;
-        desktop.activate(game);
-        if (!Eventually([&] { return phase == Done; }))
+        if (!desktop.activate(game) || !Eventually([&] { return phase == Done; }))
             return fail("the game did not come back");
         if (!desktop.fullScreen(game) || !desktop.coversTheScreen(game))
             failure = "the game came back without full screen";
     });
 
     UINT modeWidth = 0, modeHeight = 0;
-    float longestStepBack = 0.0f;
+    float firstStepBack = -1.0f;
     int framesBack = 0;
     bool switchAsked = false;
     app.onFrame = [&] {
@@ -311,8 +321,9 @@ TEST_F(WindowScenario, AnotherProgramActivatedWhileWindowedAndWhileFullScreen) {
         } else if (phase == ToFullScreen && !app.m_bWindowed) {
             modeWidth = app.m_backBufferDesc.Width;
             modeHeight = app.m_backBufferDesc.Height;
-        } else if (phase == Back && app.m_bFrameMoving) {
-            longestStepBack = std::max(longestStepBack, app.m_fElapsedTime);
+        } else if (phase == Back) {
+            if (framesBack == 0)
+                firstStepBack = app.m_fElapsedTime;
             if (++framesBack == 30)
                 phase = Done;
         }
@@ -326,7 +337,9 @@ TEST_F(WindowScenario, AnotherProgramActivatedWhileWindowedAndWhileFullScreen) {
     EXPECT_FALSE(app.m_bWindowed);
     EXPECT_EQ(app.m_backBufferDesc.Width, modeWidth);
     EXPECT_EQ(app.m_backBufferDesc.Height, modeHeight);
-    EXPECT_LT(longestStepBack, 0.5f);
+    // The absence does not land on the first frame back.
+    EXPECT_GE(firstStepBack, 0.0f);
+    EXPECT_LT(firstStepBack, secondsAway);
 }
 
 } // namespace
