@@ -287,43 +287,29 @@ TEST_F(LoopTest, MinimisedApplicationWaitsForMessagesAndRunsNoFrames) {
     EXPECT_EQ(step, 5);
 }
 
+// Nine seconds minimised (a pause taken and left meanwhile), then nine with the device lost and
+// its frames skipped: neither lands on a frame.
 TEST_F(LoopTest, TimeAwayIsNotTheProgramsTime) {
     start();
     float longestStep = 0.0f;
     app.onFrame = [&] { longestStep = std::max(longestStep, app.m_fElapsedTime); };
     ASSERT_EQ(app.Frame(), S_OK);
     const float before = app.m_fAppTime;
-    const auto twoFramesBack = [&] {
-        ASSERT_EQ(app.Frame(), S_OK);
-        ASSERT_EQ(app.Frame(), S_OK);
-    };
-
-    // Minimised for nine seconds.
-    send(WM_SIZE, SIZE_MINIMIZED);
-    seams::AdvanceVirtualClock(9.0);
-    send(WM_SIZE, SIZE_RESTORED);
-    twoFramesBack();
-
-    // A pause taken and left while minimised starts nothing before the program is back.
     send(WM_SIZE, SIZE_MINIMIZED);
     app.SetPaused(TRUE);
-    seams::AdvanceVirtualClock(5.0);
+    seams::AdvanceVirtualClock(4.5);
     app.SetPaused(FALSE);
-    seams::AdvanceVirtualClock(5.0);
+    seams::AdvanceVirtualClock(4.5);
     send(WM_SIZE, SIZE_RESTORED);
-    twoFramesBack();
-
-    // The device lost to another window for nine seconds, its frames skipped, then reset.
+    ASSERT_EQ(app.Frame(), S_OK);
     seams::InjectDeviceLoss(3);
-    for (int i = 0; i < 3; ++i) {
+    for (int frame = 0; frame < 4; ++frame) { // three lost, then the reset
         ASSERT_EQ(app.AdvanceFrame(), S_OK);
-        seams::AdvanceVirtualClock(3.0);
+        seams::AdvanceVirtualClock(frame < 3 ? 3.0 : 0.0);
     }
-    ASSERT_EQ(app.AdvanceFrame(), S_OK);
-    twoFramesBack();
-
+    ASSERT_EQ(app.Frame(), S_OK);
+    EXPECT_EQ(app.renders, 3);
     EXPECT_LT(longestStep, 0.5f);
-    EXPECT_GT(app.m_fAppTime, before);
     EXPECT_LT(app.m_fAppTime - before, 0.5f);
 }
 

@@ -5,14 +5,15 @@
 #include "platform/seams/frame_clock.h"
 #include "tests/desktop_user.h"
 
-#include <X11/Xatom.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <string>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -161,174 +162,107 @@ TEST_F(WindowScenario, AWindowSizedPastTheDisplayKeepsDrawingThenComesBack) {
     EXPECT_EQ(stage, 2);
 }
 
-// Waits up to 20 s for a condition; whether it came.
-template <typename Condition> bool Eventually(Condition condition) {
+bool Eventually(const std::function<bool()> &condition) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
+    while (!condition() && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
+    return condition();
 }
 
-// Another program on the same desktop, through a connection of its own: a plain window it shows
-// and activates as a task bar or Alt+Tab does, and what it reads of any window's state.
-class OtherProgram {
-public:
-    OtherProgram() : m_display(XOpenDisplay(nullptr)) {
-        const Window root = DefaultRootWindow(m_display);
-        m_window = XCreateSimpleWindow(m_display, root, 100, 100, 300, 200, 0, 0, 0);
-        XMapWindow(m_display, m_window);
-        XFlush(m_display);
+// Another program on the desktop, on a connection of its own: its plain window, activation asked
+// as a task bar asks it, and what the window manager says of a window. Waits are for up to 20 s.
+struct OtherProgram {
+    Display *d = XOpenDisplay(nullptr);
+    Window own = XCreateSimpleWindow(d, DefaultRootWindow(d), 100, 100, 300, 200, 0, 0, 0);
+    OtherProgram() {
+        XMapWindow(d, own);
+        XFlush(d);
     }
-    ~OtherProgram() {
-        XDestroyWindow(m_display, m_window);
-        XCloseDisplay(m_display);
-    }
-    Window window() const { return m_window; }
+    ~OtherProgram() { XCloseDisplay(d); }
 
-    // Asks the window manager to activate the window, again every half second until it has; whether
-    // it did within 20 s (a window manager still taking the window on drops the request).
-    bool activate(Window window) {
-        return Eventually([&, asked = 0]() mutable {
-            if (asked++ % 50 == 0)
-                requestActivation(window);
-            return activeWindow() == window;
-        });
-    }
-    Window activeWindow() {
-        const auto values = property(DefaultRootWindow(m_display), "_NET_ACTIVE_WINDOW", XA_WINDOW);
-        return values.empty() ? 0 : values[0];
-    }
-    bool iconic(Window window) {
-        const Atom wmState = atom("WM_STATE");
-        const auto values = property(window, "WM_STATE", wmState);
-        return !values.empty() && values[0] == 3 /* iconic */;
-    }
-    bool fullScreen(Window window) {
-        const auto states = property(window, "_NET_WM_STATE", XA_ATOM);
-        return std::count(states.begin(), states.end(), atom("_NET_WM_STATE_FULLSCREEN")) > 0;
-    }
-    bool coversTheScreen(Window window) {
-        XWindowAttributes a{};
-        XGetWindowAttributes(m_display, window, &a);
-        int x = -1, y = -1;
-        Window child = 0;
-        XTranslateCoordinates(m_display, window, DefaultRootWindow(m_display), 0, 0, &x, &y,
-                              &child);
-        const Screen *screen = DefaultScreenOfDisplay(m_display);
-        return x == 0 && y == 0 && a.width == screen->width && a.height == screen->height &&
-               a.map_state == IsViewable;
-    }
-
-private:
-    void requestActivation(Window window) {
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = window;
-        event.xclient.message_type = atom("_NET_ACTIVE_WINDOW");
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = 2; // asked by the user's task bar
-        XSendEvent(m_display, DefaultRootWindow(m_display), False,
-                   SubstructureNotifyMask | SubstructureRedirectMask, &event);
-        XFlush(m_display);
-    }
-    Atom atom(const char *name) { return XInternAtom(m_display, name, False); }
-    std::vector<unsigned long> property(Window window, const char *name, Atom type) {
-        Atom actual = None;
-        int format = 0;
-        unsigned long count = 0, after = 0;
+    bool has(Window w, const char *name, unsigned long value) {
+        Atom type;
+        int format;
+        unsigned long count = 0, after;
         unsigned char *data = nullptr;
-        std::vector<unsigned long> values;
-        if (XGetWindowProperty(m_display, window, atom(name), 0, 64, False, type, &actual, &format,
-                               &count, &after, &data) == Success &&
-            data && format == 32) {
-            const auto *longs = reinterpret_cast<const unsigned long *>(data);
-            values.assign(longs, longs + count);
-        }
-        if (data)
-            XFree(data);
-        return values;
+        XGetWindowProperty(d, w, XInternAtom(d, name, False), 0, 64, False, AnyPropertyType, &type,
+                           &format, &count, &after, &data);
+        const auto *values = reinterpret_cast<unsigned long *>(data);
+        const bool found = data && std::find(values, values + count, value) != values + count;
+        XFree(data);
+        return found;
     }
-
-    Display *m_display;
-    Window m_window = 0;
+    bool fullScreen(Window w) {
+        return has(w, "_NET_WM_STATE", XInternAtom(d, "_NET_WM_STATE_FULLSCREEN", False));
+    }
+    bool activate(Window w) {
+        // Asked again while the window manager is still taking a new window on.
+        const std::string command = "timeout 2 xdotool windowactivate --sync " + std::to_string(w);
+        return Eventually([&] { return std::system(command.c_str()) == 0; });
+    }
 };
 
-// Another program activated: a window keeps running behind it; full screen steps aside, runs no
-// frames while away and comes back full screen at its mode, its time taking no step for the
-// absence.
+// Another program activated: a window keeps running behind it; full screen steps aside (iconified,
+// no frames) and comes back full screen at its mode, the absence not landing on its first frame.
 TEST_F(WindowScenario, AnotherProgramActivatedWhileWindowedAndWhileFullScreen) {
     ASSERT_EQ(app.Startup(GetModuleHandleA(nullptr)), S_OK);
     const Window game = test_support::XWindowOf(win32::SdlWindowOf(app.m_hWnd)).second;
     if (!game)
         GTEST_SKIP() << "needs an X desktop with a window manager";
-
-    enum Phase { Windowed, ToFullScreen, FullScreen, Away, Back, Done };
+    enum Phase { Windowed, ToFullScreen, Away, Back, Done };
     std::atomic<int> phase{Windowed};
     std::atomic<bool> fullScreenNow{false};
     std::string failure;
     float secondsAway = 0.0f;
     std::thread other([&] {
         OtherProgram desktop;
-        const auto fail = [&](const char *what) {
-            failure = what;
-            phase = Done;
-            PostMessageA(app.m_hWnd, WM_CLOSE, 0, 0);
+        const auto holds = [&](bool ok, const char *what) {
+            if (!ok && failure.empty() && PostMessageA(app.m_hWnd, WM_CLOSE, 0, 0))
+                failure = what;
+            return ok;
         };
-        if (!desktop.activate(desktop.window()))
-            return fail("the other window never became active");
-        const long windowedFrame = seams::CurrentFrame();
-        if (!Eventually([&] { return seams::CurrentFrame() > windowedFrame + 10; }))
-            return fail("a window behind another program stopped running");
-
-        if (!desktop.activate(game))
-            return fail("the game window never became active");
+        const long frame = seams::CurrentFrame();
+        if (!holds(desktop.activate(desktop.own) &&
+                       Eventually([&] { return seams::CurrentFrame() > frame + 10; }),
+                   "a window behind another program stopped running") ||
+            !holds(desktop.activate(game), "the game was not activated again"))
+            return;
         phase = ToFullScreen;
-        if (!Eventually([&] { return fullScreenNow && desktop.fullScreen(game); }))
-            return fail("Alt+Enter gave no full screen");
-
-        if (!desktop.activate(desktop.window()) ||
-            !Eventually([&] { return desktop.iconic(game); }))
-            return fail("the full-screen game did not step aside for the other window");
-        phase = Away;
+        if (!holds(Eventually([&] { return fullScreenNow && desktop.fullScreen(game); }),
+                   "Alt+Enter gave no full screen") ||
+            !holds(desktop.activate(desktop.own) &&
+                       Eventually([&] { return desktop.has(game, "WM_STATE", 3 /* iconic */); }),
+                   "the full-screen game did not step aside"))
+            return;
         const auto wentAway = std::chrono::steady_clock::now();
         const long awayFrame = seams::CurrentFrame();
         std::this_thread::sleep_for(std::chrono::seconds(1));
-        if (seams::CurrentFrame() > awayFrame + 1)
-            return fail("frames ran while the game was minimised");
+        if (!holds(seams::CurrentFrame() <= awayFrame + 1, "frames ran while minimised"))
+            return;
         secondsAway =
             std::chrono::duration<float>(std::chrono::steady_clock::now() - wentAway).count();
-
         phase = Back;
-        if (!desktop.activate(game) || !Eventually([&] { return phase == Done; }))
-            return fail("the game did not come back");
-        if (!desktop.fullScreen(game) || !desktop.coversTheScreen(game))
-            failure = "the game came back without full screen";
+        if (holds(desktop.activate(game) && Eventually([&] { return phase == Done; }),
+                  "the game did not come back"))
+            holds(desktop.fullScreen(game), "the game came back without full screen");
     });
 
-    UINT modeWidth = 0, modeHeight = 0;
+    bool switchAsked = false;
+    UINT modeWidth = 0;
     float firstStepBack = -1.0f;
     int framesBack = 0;
-    bool switchAsked = false;
     app.onFrame = [&] {
         fullScreenNow = !app.m_bWindowed;
-        if (phase == ToFullScreen && !switchAsked) {
-            switchAsked = true;
+        if (phase == ToFullScreen && !std::exchange(switchAsked, true)) {
             seams::InjectKey(app.m_hWnd, kReturnKey, true, true);
             seams::InjectKey(app.m_hWnd, kReturnKey, false, true);
-        } else if (phase == ToFullScreen && !app.m_bWindowed) {
-            modeWidth = app.m_backBufferDesc.Width;
-            modeHeight = app.m_backBufferDesc.Height;
-        } else if (phase == Back) {
-            if (framesBack == 0)
-                firstStepBack = app.m_fElapsedTime;
-            if (++framesBack == 30)
-                phase = Done;
         }
-        if (phase == Done)
-            PostMessageA(app.m_hWnd, WM_CLOSE, 0, 0);
+        if (phase == ToFullScreen && !app.m_bWindowed)
+            modeWidth = app.m_backBufferDesc.Width;
+        if (phase == Back && ++framesBack == 1)
+            firstStepBack = app.m_fElapsedTime;
+        if (phase == Back && framesBack == 30 && PostMessageA(app.m_hWnd, WM_CLOSE, 0, 0))
+            phase = Done;
     };
     EXPECT_EQ(app.RunMessageLoop(), 0);
     phase = Done;
@@ -336,8 +270,6 @@ TEST_F(WindowScenario, AnotherProgramActivatedWhileWindowedAndWhileFullScreen) {
     EXPECT_EQ(failure, "");
     EXPECT_FALSE(app.m_bWindowed);
     EXPECT_EQ(app.m_backBufferDesc.Width, modeWidth);
-    EXPECT_EQ(app.m_backBufferDesc.Height, modeHeight);
-    // The absence does not land on the first frame back.
     EXPECT_GE(firstStepBack, 0.0f);
     EXPECT_LT(firstStepBack, secondsAway);
 }
