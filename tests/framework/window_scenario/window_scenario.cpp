@@ -13,7 +13,6 @@
 #include <functional>
 #include <string>
 #include <thread>
-#include <utility>
 
 namespace {
 
@@ -202,74 +201,68 @@ struct OtherProgram {
     }
 };
 
-// Another program activated: a window keeps running behind it; full screen steps aside (iconified,
-// no frames) and comes back full screen at its mode, the absence not landing on its first frame.
-TEST_F(WindowScenario, AnotherProgramActivatedWhileWindowedAndWhileFullScreen) {
+// Another program activated: full screen steps aside (iconified, no frames) and comes back full
+// screen at its mode, the absence not landing on its first frame back; a window keeps running.
+TEST_F(WindowScenario, AnotherProgramActivatedWhileFullScreenAndWhileWindowed) {
+    app.m_bWantedWindowed = false;
     ASSERT_EQ(app.Startup(GetModuleHandleA(nullptr)), S_OK);
     const Window game = test_support::XWindowOf(win32::SdlWindowOf(app.m_hWnd)).second;
     if (!game)
         GTEST_SKIP() << "needs an X desktop with a window manager";
-    enum Phase { Windowed, ToFullScreen, Away, Back, Done };
-    std::atomic<int> phase{Windowed};
-    std::atomic<bool> fullScreenNow{false};
+    enum Phase { FullScreen, Back, ToWindow, Windowed };
+    std::atomic<int> phase{FullScreen};
     std::string failure;
     float secondsAway = 0.0f;
     std::thread other([&] {
         OtherProgram desktop;
+        const auto framesRun = [] {
+            const long frame = seams::CurrentFrame();
+            return Eventually([&] { return seams::CurrentFrame() > frame + 10; });
+        };
         const auto holds = [&](bool ok, const char *what) {
-            if (!ok && failure.empty() && PostMessageA(app.m_hWnd, WM_CLOSE, 0, 0))
+            if (!ok && failure.empty())
                 failure = what;
             return ok;
         };
-        const long frame = seams::CurrentFrame();
-        if (!holds(desktop.activate(desktop.own) &&
-                       Eventually([&] { return seams::CurrentFrame() > frame + 10; }),
-                   "a window behind another program stopped running") ||
-            !holds(desktop.activate(game), "the game was not activated again"))
-            return;
-        phase = ToFullScreen;
-        if (!holds(Eventually([&] { return fullScreenNow && desktop.fullScreen(game); }),
-                   "Alt+Enter gave no full screen") ||
-            !holds(desktop.activate(desktop.own) &&
-                       Eventually([&] { return desktop.has(game, "WM_STATE", 3 /* iconic */); }),
-                   "the full-screen game did not step aside"))
-            return;
-        const auto wentAway = std::chrono::steady_clock::now();
-        const long awayFrame = seams::CurrentFrame();
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-        if (!holds(seams::CurrentFrame() <= awayFrame + 1, "frames ran while minimised"))
-            return;
-        secondsAway =
-            std::chrono::duration<float>(std::chrono::steady_clock::now() - wentAway).count();
-        phase = Back;
-        if (holds(desktop.activate(game) && Eventually([&] { return phase == Done; }),
-                  "the game did not come back"))
-            holds(desktop.fullScreen(game), "the game came back without full screen");
+        if (holds(desktop.activate(game) && framesRun() && desktop.activate(desktop.own) &&
+                      Eventually([&] { return desktop.has(game, "WM_STATE", 3 /* iconic */); }),
+                  "the full-screen game did not step aside")) {
+            const auto wentAway = std::chrono::steady_clock::now();
+            const long frame = seams::CurrentFrame();
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            holds(seams::CurrentFrame() <= frame + 1, "frames ran while minimised");
+            secondsAway =
+                std::chrono::duration<float>(std::chrono::steady_clock::now() - wentAway).count();
+            phase = Back;
+            if (holds(desktop.activate(game) && framesRun() && desktop.fullScreen(game),
+                      "the game did not come back full screen")) {
+                phase = ToWindow;
+                holds(Eventually([&] { return phase == Windowed; }) &&
+                          desktop.activate(desktop.own) && framesRun(),
+                      "a window behind another program stopped running");
+            }
+        }
+        PostMessageA(app.m_hWnd, WM_CLOSE, 0, 0);
     });
 
-    bool switchAsked = false;
-    UINT modeWidth = 0;
+    const UINT modeWidth = app.m_backBufferDesc.Width;
+    UINT widthBack = 0;
     float firstStepBack = -1.0f;
-    int framesBack = 0;
     app.onFrame = [&] {
-        fullScreenNow = !app.m_bWindowed;
-        if (phase == ToFullScreen && !std::exchange(switchAsked, true)) {
+        if (phase == Back && firstStepBack < 0.0f) {
+            firstStepBack = app.m_fElapsedTime;
+            widthBack = app.m_backBufferDesc.Width;
+        } else if (phase == ToWindow && !app.m_bWindowed && app.m_bReady) {
             seams::InjectKey(app.m_hWnd, kReturnKey, true, true);
             seams::InjectKey(app.m_hWnd, kReturnKey, false, true);
+        } else if (phase == ToWindow && app.m_bWindowed) {
+            phase = Windowed;
         }
-        if (phase == ToFullScreen && !app.m_bWindowed)
-            modeWidth = app.m_backBufferDesc.Width;
-        if (phase == Back && ++framesBack == 1)
-            firstStepBack = app.m_fElapsedTime;
-        if (phase == Back && framesBack == 30 && PostMessageA(app.m_hWnd, WM_CLOSE, 0, 0))
-            phase = Done;
     };
     EXPECT_EQ(app.RunMessageLoop(), 0);
-    phase = Done;
     other.join();
     EXPECT_EQ(failure, "");
-    EXPECT_FALSE(app.m_bWindowed);
-    EXPECT_EQ(app.m_backBufferDesc.Width, modeWidth);
+    EXPECT_EQ(widthBack, modeWidth);
     EXPECT_GE(firstStepBack, 0.0f);
     EXPECT_LT(firstStepBack, secondsAway);
 }
