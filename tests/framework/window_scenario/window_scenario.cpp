@@ -1,6 +1,7 @@
 // The test application in a real window, driven the way a player would: Alt+Enter there and back
 // fifty times, a resize that resets the device, a device loss and its recovery, then the close
-// button; nothing of the device layer may be left behind. Runs headless and on an X server.
+// button; nothing of the device layer may be left behind. Runs headless and on an X server, where
+// another program also takes the focus from it.
 #include "../d3d_app_test_support.h"
 #include "platform/seams/frame_clock.h"
 #include "tests/desktop_user.h"
