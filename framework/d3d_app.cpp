@@ -91,6 +91,7 @@ CD3DApplication::CD3DApplication() {
     m_dwFrameCount = 0;
     m_fLastFrameRateTime = 0.0f;
     m_nPauseCount = 0;
+    m_bAway = false;
 
     // Left to the derived class; defined values for one that does not set them: windowed, no
     // wanted full-screen mode, the first mode.

@@ -165,11 +165,13 @@ public:
     BOOL m_bClipCursorWhenFullScreen;
     D3DDISPLAYMODE m_wantedFullScreenMode;
 
-    // State of the loop: frames since the frame-rate text was rebuilt, when that was, and the
-    // nesting depth of pauses.
+    // State of the loop: frames since the frame-rate text was rebuilt, when that was, the
+    // nesting depth of pauses, and whether the timer is held while the program is away
+    // (minimised, or its device lost to another window).
     DWORD m_dwFrameCount;
     float m_fLastFrameRateTime;
     INT m_nPauseCount;
+    bool m_bAway;
 
 private:
     AdapterRecord &CurrentAdapter() { return m_adapters[m_dwCurrentAdapter]; }
@@ -195,6 +197,9 @@ private:
     // could not be reset to the new client size and the program is ending).
     bool HandleCommand(HWND window, WORD command);
     bool FitBackBufferToWindow(HWND window);
+    // Time away is not the program's time: the timer is held from the moment the program goes
+    // away (minimised, its device lost) until it is back (restored, its device reset).
+    void SetAway(bool away);
 };
 
 // The one application object; the constructor sets it and the window procedure uses it.

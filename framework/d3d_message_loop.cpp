@@ -31,19 +31,27 @@ INT CD3DApplication::RunMessageLoop() {
 HRESULT CD3DApplication::AdvanceFrame() {
     HRESULT hr = m_pDevice->TestCooperativeLevel();
     if (FAILED(hr)) {
-        if (hr == D3DERR_DEVICELOST)
+        if (hr == D3DERR_DEVICELOST) {
+            SetAway(true);
             return S_OK;
+        }
         if (hr == D3DERR_DEVICENOTRESET) {
+            // The device was lost: the program is away until the reset has brought it back.
+            SetAway(true);
             if (m_bWindowed) {
                 AdapterRecord &adapter = m_adapters[m_dwCurrentAdapter];
                 m_pD3D->GetAdapterDisplayMode(adapter.uOrdinal, &adapter.desktopMode);
                 m_presentParams.BackBufferFormat = adapter.desktopMode.Format;
             }
-            return ResetDevice();
+            hr = ResetDevice();
+            if (SUCCEEDED(hr))
+                SetAway(false);
+            return hr;
         }
         return hr;
     }
 
+    SetAway(false);
     const float appTime = AppTimer(TimerCommand::AppTime);
     const float elapsed = AppTimer(TimerCommand::ElapsedTime);
     if (elapsed == 0.0f && m_bFrameMoving)
@@ -83,10 +91,23 @@ void CD3DApplication::SetPaused(BOOL pause) {
         return;
     m_nPauseCount += pause ? 1 : -1;
     m_bReady = m_nPauseCount == 0 ? TRUE : FALSE;
+    // Away, the timer is already held, and the program's return starts it again.
+    if (m_bAway)
+        return;
     if (pause && m_nPauseCount == 1 && m_bFrameMoving)
         AppTimer(TimerCommand::Stop);
     if (m_nPauseCount == 0 && m_bFrameMoving)
         AppTimer(TimerCommand::Start);
+}
+
+void CD3DApplication::SetAway(bool away) {
+    if (away == m_bAway)
+        return;
+    m_bAway = away;
+    // A pause holds the timer on its own and restarts it at its last resume.
+    if (!m_bFrameMoving || m_nPauseCount > 0)
+        return;
+    AppTimer(away ? TimerCommand::Stop : TimerCommand::Start);
 }
 
 namespace {
@@ -153,8 +174,10 @@ LRESULT CD3DApplication::HandleMessage(HWND window, UINT message, WPARAM wParam,
             if (m_bClipCursorWhenFullScreen && !m_bWindowed)
                 ClipCursor(nullptr);
             m_bActive = FALSE;
+            SetAway(true);
         } else {
             m_bActive = TRUE;
+            SetAway(false);
         }
         break;
 

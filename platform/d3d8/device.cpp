@@ -12,6 +12,7 @@
 #include "platform/d3d8/trace.h"
 #include "platform/seams/failure_injection.h"
 #include "platform/seams/frame_clock.h"
+#include "platform/win32/full_screen_desktop.h"
 #include "platform/win32/window.h"
 
 #include <algorithm>
@@ -209,6 +210,7 @@ HRESULT Device::ApplyPresentation(const D3DPRESENT_PARAMETERS &parameters) {
     m_needsReset = false;
     m_injectedLostChecks = 0;
     m_windowFocused = true;
+    m_stepAsideWanted = false;
     return S_OK;
 }
 
@@ -299,16 +301,21 @@ int Device::WatchWindowEvents(void *self, SDL_Event *event) {
     switch (event->window.event) {
     case SDL_WINDOWEVENT_FOCUS_LOST:
         device->m_windowFocused = false;
+        // A full-screen program that loses the focus gets out of the other program's way.
+        device->m_stepAsideWanted = device->m_fullScreen && !device->m_inReset;
         break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
         device->m_windowFocused = true;
+        device->m_stepAsideWanted = false;
         break;
     case SDL_WINDOWEVENT_MINIMIZED:
         device->m_windowMinimised = true;
+        device->m_stepAsideWanted = false;
         break;
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_MAXIMIZED:
         device->m_windowMinimised = false;
+        device->m_stepAsideWanted = false;
         break;
     default:
         return 0;
@@ -337,11 +344,26 @@ HRESULT Device::TestCooperativeLevel() {
     }
     if (m_lostByWindow) {
         if (!m_windowFocused || m_windowMinimised)
-            return D3DERR_DEVICELOST;
+            return StayLostByWindow();
         m_lostByWindow = false;
         m_needsReset = true;
+        if (m_fullScreen)
+            win32::ReclaimFullScreen(m_sdlWindow);
     }
     return m_needsReset ? D3DERR_DEVICENOTRESET : S_OK;
+}
+
+HRESULT Device::StayLostByWindow() {
+    // Asked here, outside SDL's event handling: the minimise then reaches the program as a
+    // minimised window, whose loop waits for messages.
+    if (m_stepAsideWanted && !m_windowMinimised) {
+        m_stepAsideWanted = false;
+        win32::IconifyKeepingFullScreen(m_sdlWindow);
+    }
+    // A desktop that cannot iconify (no window manager) leaves the program looping on a lost
+    // device: it waits a little for the desktop's next event instead of asking again at once.
+    SDL_WaitEventTimeout(nullptr, 20);
+    return D3DERR_DEVICELOST;
 }
 
 HRESULT Device::Reset(D3DPRESENT_PARAMETERS *parameters) {

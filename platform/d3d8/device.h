@@ -140,6 +140,7 @@ private:
     void SetFullScreen(bool fullScreen);
     void ResetStateToDefaults();
     static int WatchWindowEvents(void *self, SDL_Event *event);
+    HRESULT StayLostByWindow();
 
     Direct3D *m_owner;
     UINT m_adapter;
@@ -168,6 +169,7 @@ private:
     bool m_needsReset = false;   // lost, now restorable: only Reset helps
     bool m_windowFocused = true;
     bool m_windowMinimised = false;
+    bool m_stepAsideWanted = false; // a full-screen window lost the focus: it is to be iconified
     int m_injectedLostChecks = 0;
     int m_defaultPoolResources = 0;
     StagingBlock m_spareStaging;

@@ -80,7 +80,11 @@ void translateWindowEvent(const SDL_WindowEvent &event) {
     }
     case SDL_WINDOWEVENT_SIZE_CHANGED:
         // Every size change reports the new client size; a change the user made is also wrapped
-        // in a size-move pair when its resized event follows.
+        // in a size-move pair when its resized event follows. A minimised window has no client
+        // area to report: a size change then (SDL leaving full screen as it minimises) must not
+        // tell the program it was restored.
+        if (SDL_GetWindowFlags(info->sdl) & SDL_WINDOW_MINIMIZED)
+            break;
         post(window, WM_SIZE, SIZE_RESTORED, clientSize(event.data1, event.data2));
         break;
     case SDL_WINDOWEVENT_RESIZED:

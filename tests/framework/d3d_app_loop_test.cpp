@@ -3,6 +3,7 @@
 #include "d3d_app_test_support.h"
 #include "framework/app_timer.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include <unistd.h>
@@ -284,6 +285,32 @@ TEST_F(LoopTest, MinimisedApplicationWaitsForMessagesAndRunsNoFrames) {
     EXPECT_FALSE(activeWhileMinimised);
     EXPECT_EQ(app.renders, 2); // the two empty looks after the restore
     EXPECT_EQ(step, 5);
+}
+
+// Nine seconds minimised (a pause taken and left meanwhile), then nine with the device lost and
+// its frames skipped: neither lands on a frame.
+TEST_F(LoopTest, TimeAwayIsNotTheProgramsTime) {
+    start();
+    float longestStep = 0.0f;
+    app.onFrame = [&] { longestStep = std::max(longestStep, app.m_fElapsedTime); };
+    ASSERT_EQ(app.Frame(), S_OK);
+    const float before = app.m_fAppTime;
+    send(WM_SIZE, SIZE_MINIMIZED);
+    app.SetPaused(TRUE);
+    seams::AdvanceVirtualClock(4.5);
+    app.SetPaused(FALSE);
+    seams::AdvanceVirtualClock(4.5);
+    send(WM_SIZE, SIZE_RESTORED);
+    ASSERT_EQ(app.Frame(), S_OK);
+    seams::InjectDeviceLoss(3);
+    for (int frame = 0; frame < 4; ++frame) { // three lost, then the reset
+        ASSERT_EQ(app.AdvanceFrame(), S_OK);
+        seams::AdvanceVirtualClock(frame < 3 ? 3.0 : 0.0);
+    }
+    ASSERT_EQ(app.Frame(), S_OK);
+    EXPECT_EQ(app.renders, 3);
+    EXPECT_LT(longestStep, 0.5f);
+    EXPECT_LT(app.m_fAppTime - before, 0.5f);
 }
 
 } // namespace

@@ -1,11 +1,19 @@
 // The test application in a real window, driven the way a player would: Alt+Enter there and back
 // fifty times, a resize that resets the device, a device loss and its recovery, then the close
-// button; nothing of the device layer may be left behind. Runs headless and on an X server.
+// button; nothing of the device layer may be left behind. Runs headless and on an X server, where
+// another program also takes the focus from it.
 #include "../d3d_app_test_support.h"
+#include "platform/seams/frame_clock.h"
 #include "tests/desktop_user.h"
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
 
 namespace {
 
@@ -152,6 +160,112 @@ TEST_F(WindowScenario, AWindowSizedPastTheDisplayKeepsDrawingThenComesBack) {
     };
     EXPECT_EQ(app.RunMessageLoop(), 0);
     EXPECT_EQ(stage, 2);
+}
+
+bool Eventually(const std::function<bool()> &condition) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!condition() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return condition();
+}
+
+// Another program on the desktop, on a connection of its own: its plain window, activation asked
+// as a task bar asks it, and what the window manager says of a window. Waits are for up to 20 s.
+struct OtherProgram {
+    Display *d = XOpenDisplay(nullptr);
+    Window own = XCreateSimpleWindow(d, DefaultRootWindow(d), 100, 100, 300, 200, 0, 0, 0);
+    OtherProgram() {
+        XMapWindow(d, own);
+        XFlush(d);
+    }
+    ~OtherProgram() { XCloseDisplay(d); }
+
+    bool has(Window w, const char *name, unsigned long value) {
+        Atom type;
+        int format;
+        unsigned long count = 0, after;
+        unsigned char *data = nullptr;
+        XGetWindowProperty(d, w, XInternAtom(d, name, False), 0, 64, False, AnyPropertyType, &type,
+                           &format, &count, &after, &data);
+        const auto *values = reinterpret_cast<unsigned long *>(data);
+        const bool found = data && std::find(values, values + count, value) != values + count;
+        XFree(data);
+        return found;
+    }
+    bool fullScreen(Window w) {
+        return has(w, "_NET_WM_STATE", XInternAtom(d, "_NET_WM_STATE_FULLSCREEN", False));
+    }
+    bool activate(Window w) {
+        // Asked again while the window manager is still taking a new window on.
+        const std::string command = "timeout 2 xdotool windowactivate --sync " + std::to_string(w);
+        return Eventually([&] { return std::system(command.c_str()) == 0; });
+    }
+};
+
+// Another program activated: full screen steps aside (iconified, no frames) and comes back full
+// screen at its mode, the absence not landing on its first frame back; a window keeps running.
+TEST_F(WindowScenario, AnotherProgramActivatedWhileFullScreenAndWhileWindowed) {
+    app.m_bWantedWindowed = false;
+    ASSERT_EQ(app.Startup(GetModuleHandleA(nullptr)), S_OK);
+    const Window game = test_support::XWindowOf(win32::SdlWindowOf(app.m_hWnd)).second;
+    if (!game)
+        GTEST_SKIP() << "needs an X desktop with a window manager";
+    enum Phase { FullScreen, Back, ToWindow, Windowed };
+    std::atomic<int> phase{FullScreen};
+    std::string failure;
+    float secondsAway = 0.0f;
+    std::thread other([&] {
+        OtherProgram desktop;
+        const auto framesRun = [] {
+            const long frame = seams::CurrentFrame();
+            return Eventually([&] { return seams::CurrentFrame() > frame + 10; });
+        };
+        const auto holds = [&](bool ok, const char *what) {
+            if (!ok && failure.empty())
+                failure = what;
+            return ok;
+        };
+        if (holds(desktop.activate(game) && framesRun() && desktop.activate(desktop.own) &&
+                      Eventually([&] { return desktop.has(game, "WM_STATE", 3 /* iconic */); }),
+                  "the full-screen game did not step aside")) {
+            const auto wentAway = std::chrono::steady_clock::now();
+            const long frame = seams::CurrentFrame();
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            holds(seams::CurrentFrame() <= frame + 1, "frames ran while minimised");
+            secondsAway =
+                std::chrono::duration<float>(std::chrono::steady_clock::now() - wentAway).count();
+            phase = Back;
+            if (holds(desktop.activate(game) && framesRun() && desktop.fullScreen(game),
+                      "the game did not come back full screen")) {
+                phase = ToWindow;
+                holds(Eventually([&] { return phase == Windowed; }) &&
+                          desktop.activate(desktop.own) && framesRun(),
+                      "a window behind another program stopped running");
+            }
+        }
+        PostMessageA(app.m_hWnd, WM_CLOSE, 0, 0);
+    });
+
+    const UINT modeWidth = app.m_backBufferDesc.Width;
+    UINT widthBack = 0;
+    float firstStepBack = -1.0f;
+    app.onFrame = [&] {
+        if (phase == Back && firstStepBack < 0.0f) {
+            firstStepBack = app.m_fElapsedTime;
+            widthBack = app.m_backBufferDesc.Width;
+        } else if (phase == ToWindow && !app.m_bWindowed && app.m_bReady) {
+            seams::InjectKey(app.m_hWnd, kReturnKey, true, true);
+            seams::InjectKey(app.m_hWnd, kReturnKey, false, true);
+        } else if (phase == ToWindow && app.m_bWindowed) {
+            phase = Windowed;
+        }
+    };
+    EXPECT_EQ(app.RunMessageLoop(), 0);
+    other.join();
+    EXPECT_EQ(failure, "");
+    EXPECT_EQ(widthBack, modeWidth);
+    EXPECT_GE(firstStepBack, 0.0f);
+    EXPECT_LT(firstStepBack, secondsAway);
 }
 
 } // namespace
