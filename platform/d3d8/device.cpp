@@ -12,7 +12,6 @@
 #include "platform/d3d8/trace.h"
 #include "platform/seams/failure_injection.h"
 #include "platform/seams/frame_clock.h"
-#include "platform/win32/full_screen_desktop.h"
 #include "platform/win32/window.h"
 
 #include <algorithm>

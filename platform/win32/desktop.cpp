@@ -13,11 +13,16 @@
 //   window's own decorations alone, which would make some window managers map it anew.
 // - Leaving full screen, it gives the window back the place and size it had; some window managers
 //   drop the maximised state on the way, so the window layer asks for it again.
+// - A window iconified through the window manager's own protocol keeps its full-screen state; one
+//   that took a client's word for a state changed while the window was iconified (KWin) may bring
+//   it back without it, and then acts on a request to leave and enter full screen again.
 // Other video drivers (the headless one among them) put windows on the screen by SDL alone.
 #include "platform/win32/desktop.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+
+#include <initializer_list>
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xatom.h>
@@ -57,6 +62,26 @@ Window windowProperty(Display *display, Window owner, Atom property) {
     if (data)
         XFree(data);
     return named;
+}
+
+// Whether the window manager's state of `window` holds `state`.
+bool hasWindowState(Display *display, Window window, Atom state) {
+    const Atom netWmState = XInternAtom(display, "_NET_WM_STATE", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    bool found = false;
+    if (XGetWindowProperty(display, window, netWmState, 0, 64, False, XA_ATOM, &type, &format,
+                           &count, &after, &data) == Success &&
+        data && type == XA_ATOM && format == 32) {
+        const auto *atoms = reinterpret_cast<const Atom *>(data);
+        for (unsigned long i = 0; i < count && !found; ++i)
+            found = atoms[i] == state;
+    }
+    if (data)
+        XFree(data);
+    return found;
 }
 #endif
 
@@ -156,3 +181,51 @@ void SetClientRectangle(SDL_Window *sdl, const RECT &client) {
 }
 
 } // namespace win32::detail
+
+namespace win32 {
+
+void IconifyKeepingFullScreen(SDL_Window *window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (const auto x = detail::xWindowOf(window)) {
+        XIconifyWindow(x->display, x->window, DefaultScreen(x->display));
+        XFlush(x->display);
+        return;
+    }
+#endif
+    if (window)
+        SDL_MinimizeWindow(window);
+}
+
+void ReclaimFullScreen(SDL_Window *window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    const auto x = detail::xWindowOf(window);
+    if (!x)
+        return;
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(x->display, x->window, &attributes) ||
+        attributes.map_state != IsViewable)
+        return;
+    const Atom fullScreen = XInternAtom(x->display, "_NET_WM_STATE_FULLSCREEN", False);
+    if (detail::hasWindowState(x->display, x->window, fullScreen))
+        return;
+    // The window manager may still hold the window full screen while its state says otherwise: a
+    // request to leave first makes the request to enter one it acts on.
+    for (const long action : {0L /* remove */, 1L /* add */}) {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = x->window;
+        event.xclient.message_type = XInternAtom(x->display, "_NET_WM_STATE", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = action;
+        event.xclient.data.l[1] = static_cast<long>(fullScreen);
+        event.xclient.data.l[3] = 1; // asked by an application
+        XSendEvent(x->display, DefaultRootWindow(x->display), False,
+                   SubstructureNotifyMask | SubstructureRedirectMask, &event);
+    }
+    XFlush(x->display);
+#else
+    (void)window;
+#endif
+}
+
+} // namespace win32

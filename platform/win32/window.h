@@ -130,5 +130,12 @@ HWND HwndOf(SDL_Window *window);
 // the place, size and maximised state it had. False when SDL refused the switch.
 bool EnterFullScreen(HWND window);
 bool LeaveFullScreen(HWND window);
+// A full-screen window steps aside as a user's task bar does it: iconified with its full-screen
+// state untouched (SDL would leave full screen first, and say so to the window manager even while
+// the window is iconified). Where no window manager can iconify it, nothing happens.
+void IconifyKeepingFullScreen(SDL_Window *window);
+// Back on screen, asks the window manager to show the window full screen again should it no longer
+// be full screen in the window manager's eyes (one that took SDL's word while it was iconified).
+void ReclaimFullScreen(SDL_Window *window);
 
 } // namespace win32
