@@ -22,6 +22,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <cstring>
 #include <initializer_list>
 
 #if defined(SDL_VIDEO_DRIVER_X11)
@@ -41,9 +42,14 @@ struct XWindowHandle {
 };
 
 std::optional<XWindowHandle> xWindowOf(SDL_Window *sdl) {
+    // Asked of another driver, SDL would record an error in the calling thread's state, which a
+    // thread that is ending (a window closed from a thread-exit handler) never gives back.
+    const char *driver = SDL_GetCurrentVideoDriver();
+    if (!sdl || !driver || std::strcmp(driver, "x11") != 0)
+        return std::nullopt;
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (!sdl || !SDL_GetWindowWMInfo(sdl, &info) || info.subsystem != SDL_SYSWM_X11)
+    if (!SDL_GetWindowWMInfo(sdl, &info) || info.subsystem != SDL_SYSWM_X11)
         return std::nullopt;
     return XWindowHandle{info.info.x11.display, info.info.x11.window};
 }
