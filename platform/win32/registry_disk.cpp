@@ -46,17 +46,17 @@ std::vector<long> asideNumbers(const std::string &path) {
     return numbers;
 }
 
-// The name after the newest kept, so that the highest number is always the newest copy; empty
+// The number after the newest kept, so that the highest number is always the newest copy; 0
 // when the numbers have run out.
-std::string nextAsideName(const std::string &path, const std::vector<long> &numbers) {
+long nextAsideNumber(const std::vector<long> &numbers) {
     const long last = numbers.empty() ? 0 : numbers.back();
-    return last == LONG_MAX ? std::string() : asideName(path, last + 1);
+    return last == LONG_MAX ? 0 : last + 1;
 }
 
-// Removes the oldest copies of damaged files beyond the newest kKeptDamagedCopies. Only regular
-// files are removed: a pipe, a device or a folder moved aside is the user's to clear away.
-void removeOldCopies(const std::string &path) {
-    const std::vector<long> numbers = asideNumbers(path);
+// Removes the oldest copies of damaged files beyond the newest kKeptDamagedCopies, of the copies
+// numbered `numbers` (lowest first). Only regular files are removed: a pipe, a device or a folder
+// moved aside is the user's to clear away.
+void removeOldCopies(const std::string &path, const std::vector<long> &numbers) {
     int kept = 0;
     for (auto n = numbers.rbegin(); n != numbers.rend(); ++n) {
         const std::string aside = asideName(path, *n);
@@ -154,7 +154,7 @@ std::string KeepDamagedCopy(const std::string &path, std::string *why) {
         *why = errno == ENOENT ? "" : std::strerror(errno);
         return {};
     }
-    const std::vector<long> numbers = asideNumbers(path);
+    std::vector<long> numbers = asideNumbers(path);
     for (long n : numbers) {
         const std::string aside = asideName(path, n);
         struct stat info;
@@ -162,27 +162,34 @@ std::string KeepDamagedCopy(const std::string &path, std::string *why) {
             info.st_ino == original.st_ino)
             return aside;
     }
-    const std::string aside = nextAsideName(path, numbers);
-    if (aside.empty()) {
+    const long next = nextAsideNumber(numbers);
+    if (next == 0) {
         *why = "no .damaged-N name is left";
         return {};
     }
+    const std::string aside = asideName(path, next);
     const bool linked =
         !seams::ShouldFail("RegistryLink") &&
         ::linkat(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), AT_SYMLINK_FOLLOW) == 0;
     if (!linked && !copyFile(path, aside, why))
         return {};
     SyncFolder(FolderOf(path));
-    removeOldCopies(path);
+    numbers.push_back(next);
+    removeOldCopies(path, numbers);
     return aside;
 }
 
 std::string MoveAside(const std::string &path) {
-    const std::string aside = nextAsideName(path, asideNumbers(path));
-    if (aside.empty() || ::rename(path.c_str(), aside.c_str()) != 0)
+    std::vector<long> numbers = asideNumbers(path);
+    const long next = nextAsideNumber(numbers);
+    if (next == 0)
+        return {};
+    const std::string aside = asideName(path, next);
+    if (::rename(path.c_str(), aside.c_str()) != 0)
         return {};
     SyncFolder(FolderOf(path));
-    removeOldCopies(path);
+    numbers.push_back(next);
+    removeOldCopies(path, numbers);
     return aside;
 }
 

@@ -32,9 +32,20 @@ RECT displayBoundsOf(SDL_Window *sdl) {
     return RECT{bounds.x, bounds.y, bounds.x + bounds.w, bounds.y + bounds.h};
 }
 
+bool sameSides(const RECT &a, const RECT &b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
 } // namespace
 
 namespace win32::detail {
+
+// The window rectangle in the layer's frame for `style` around the client area `client`.
+RECT OuterAround(const RECT &client, DWORD style) {
+    RECT outer = client;
+    AdjustWindowRect(&outer, style, FALSE);
+    return outer;
+}
 
 bool HasDecorations(DWORD style) {
     return (style & WS_CAPTION) == WS_CAPTION;
@@ -82,10 +93,8 @@ POINT ClientPosition(HWND window, SDL_Window *sdl) {
 RECT OuterOf(HWND window, SDL_Window *sdl, DWORD style) {
     int w = 0, h = 0;
     const POINT at = ClientPosition(window, sdl);
-    const int x = at.x, y = at.y;
     SDL_GetWindowSize(sdl, &w, &h);
-    const RECT inset = win32::detail::FrameInsets(style);
-    return RECT{x - inset.left, y - inset.top, x + w + inset.right, y + h + inset.bottom};
+    return OuterAround(RECT{at.x, at.y, at.x + w, at.y + h}, style);
 }
 
 // The client rectangle the window would have with `inset` around it, where the window procedure
@@ -174,9 +183,6 @@ void ApplyFrame(HWND window, SDL_Window *sdl, DWORD style) {
     }
     if (!before || (SDL_GetWindowFlags(sdl) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_FULLSCREEN)))
         return;
-    const RECT layer = win32::detail::FrameInsets(style);
-    const RECT outer{before->left - layer.left, before->top - layer.top,
-                     before->right + layer.right, before->bottom + layer.bottom};
     // The desktop tells the frame it puts around a newly framed window only once it has: until
     // then, one at least as thick as the layer's is allowed for.
     RECT inset = win32::detail::PlacementInsets(sdl, style);
@@ -185,16 +191,15 @@ void ApplyFrame(HWND window, SDL_Window *sdl, DWORD style) {
         inset = RECT{std::max(inset.left, own.left), std::max(inset.top, own.top),
                      std::max(inset.right, own.right), std::max(inset.bottom, own.bottom)};
     }
-    const RECT client = PlacedClient(outer, style, inset);
+    const RECT client = PlacedClient(OuterAround(*before, style), style, inset);
     // Whatever SDL did to the window on the way, the window manager is asked for this place.
     win32::detail::MoveClientArea(sdl, client.left, client.top);
     PlaceClient(window, sdl, client, true);
 }
 
 bool SameFrame(DWORD a, DWORD b) {
-    const RECT x = win32::detail::FrameInsets(a), y = win32::detail::FrameInsets(b);
     return HasDecorations(a) == HasDecorations(b) && (a & WS_THICKFRAME) == (b & WS_THICKFRAME) &&
-           x.left == y.left && x.top == y.top && x.right == y.right && x.bottom == y.bottom;
+           sameSides(FrameInsets(a), FrameInsets(b));
 }
 
 RECT FrameInsets(DWORD style) {
@@ -257,16 +262,13 @@ void ApplyDueFrames() {
             const auto it = t.windows.find(handle);
             if (it == t.windows.end())
                 continue;
-            const std::optional<RECT> &b = it->second.frameBefore;
-            if (b && frame->left == b->left && frame->top == b->top && frame->right == b->right &&
-                frame->bottom == b->bottom)
+            const std::optional<RECT> &before = it->second.frameBefore;
+            if (before && sameSides(*frame, *before))
                 continue;
             it->second.refitDue = false;
         }
-        const RECT layer = FrameInsets(info->style);
-        const RECT outer{client->left - layer.left, client->top - layer.top,
-                         client->right + layer.right, client->bottom + layer.bottom};
-        PlaceClient(handle, sdl, PlacedClient(outer, info->style, *frame), false);
+        PlaceClient(handle, sdl,
+                    PlacedClient(OuterAround(*client, info->style), info->style, *frame), false);
     }
 }
 
@@ -339,13 +341,11 @@ bool LeaveFullScreen(HWND window) {
         return done;
     }
     // Where the desktop put it back, unless the work area has changed under it since.
-    if (const auto info = Lookup(window)) {
-        const RECT layer = FrameInsets(info->style);
-        const RECT outer{client.left - layer.left, client.top - layer.top,
-                         client.right + layer.right, client.bottom + layer.bottom};
+    if (const auto info = Lookup(window))
         PlaceClient(window, sdl,
-                    PlacedClient(outer, info->style, PlacementInsets(sdl, info->style)), true);
-    }
+                    PlacedClient(OuterAround(client, info->style), info->style,
+                                 PlacementInsets(sdl, info->style)),
+                    true);
     return done;
 }
 

@@ -23,6 +23,8 @@ void ApplyFrame(HWND window, SDL_Window *sdl, DWORD style);
 POINT ClientPosition(HWND window, SDL_Window *sdl);
 // The client area where it stands now, or nothing for a minimised window.
 std::optional<RECT> ClientNow(HWND window, SDL_Window *sdl);
+// The window rectangle in the layer's frame for `style` around the client area `client`.
+RECT OuterAround(const RECT &client, DWORD style);
 // The window rectangle in the layer's frame for `style`, from the client area.
 RECT OuterOf(HWND window, SDL_Window *sdl, DWORD style);
 // The client rectangle the window would have with `inset` around it, where the window procedure
